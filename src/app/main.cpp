@@ -1,0 +1,57 @@
+#include "FrameLoop.h"
+#include "Log.h"
+#include "Runtime.h"
+#include "Screens.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tervoxa"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tervoxa"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Tervoxa companion app"));
+    parser.addHelpOption();
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file over the defaults."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption prefs(QStringLiteral("prefs"), QStringLiteral("Preference store file."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Copy of the debug log."), QStringLiteral("FILE"));
+    const QCommandLineOption offline(QStringLiteral("offline"), QStringLiteral("Treat the network as unreachable."));
+    const QCommandLineOption selfTest(QStringLiteral("self-test"),
+                                      QStringLiteral("Load every screen and item layout, then exit."));
+    parser.addOptions({config, dataDir, prefs, log, offline, selfTest});
+    parser.process(app);
+
+    tvx::RuntimeOptions options;
+    options.configFile = parser.value(config);
+    options.dataDir = parser.value(dataDir);
+    options.prefsFile = parser.value(prefs);
+    options.logFile = parser.value(log);
+    options.offline = parser.isSet(offline);
+    options.realTime = !parser.isSet(selfTest);
+    tvx::Runtime runtime(options);
+
+    if (parser.isSet(selfTest)) {
+        const QStringList problems = runtime.selfTest();
+        for (const QString &p : problems)
+            std::fprintf(stderr, "%s\n", qPrintable(p));
+        std::fprintf(stderr, "Self-test: %d layouts, %d problems\n",
+                     int(tvx::Screens::instance().qmlFiles().size()), int(problems.size()));
+        return problems.isEmpty() ? 0 : 1;
+    }
+
+    tvx::Screens::instance().open(QStringLiteral("AppStart"));
+    runtime.window().show();
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Controller.h"
+#include "Records.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+// The state that outlives every screen, on the long-lived object "AppManager".
+class AppManager : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // QML property names must start lower case; the field itself is LoadScene.
+    Q_PROPERTY(bool loadScene READ loadScene WRITE setLoadScene)
+
+public:
+    explicit AppManager(QObject *parent = nullptr);
+
+    Series CurrentSeries;
+    Product CurrentProduct;
+    bool LoadScene = false;
+    User m_user;
+    QString ProductsData;
+    QString ContactsData;
+    QString CurrentLanguage = QStringLiteral("us");
+    QString m_ProductNumber;
+    QString m_SearchData;
+    QList<Project> Projects;
+
+    bool loadScene() const { return LoadScene; }
+    void setLoadScene(bool on) { LoadScene = on; }
+
+    void start() override;
+
+    Q_INVOKABLE void ShowRelatedPAVOs(const QString &aProductNumber);
+    Q_INVOKABLE void SearchProducts(const QString &aSearchData);
+    void CheckAndCreateDefaulProject();
+
+    // Takes a pending hand-over once: the value, then empty.
+    QString takeProductNumber() { return std::exchange(m_ProductNumber, QString()); }
+    QString takeSearchData() { return std::exchange(m_SearchData, QString()); }
+
+    // The AppManager of the long-lived object, or null before it exists.
+    static AppManager *find();
+};
+
+} // namespace tvx

@@ -1,0 +1,65 @@
+#include "BlockingHttp.h"
+
+#include "CurlSetup.h"
+#include "Settings.h"
+
+namespace tvx {
+
+BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &url, const HeaderList &headers,
+                                       const QByteArray &body)
+{
+    curl::ensureGlobalInit();
+    BlockingResponse response;
+    CURL *easy = curl_easy_init();
+    if (!easy) {
+        response.errorText = QStringLiteral("Could not start the request");
+        return response;
+    }
+    const QByteArray u = url.toUtf8();
+    curl::applyCommonOptions(easy, u);
+    curl::Sink sink;
+    sink.cap = Settings::instance().maxBodyBytes();
+    sink.attach(easy);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(Settings::instance().blockingTimeoutSeconds()));
+
+    curl_slist *list = nullptr;
+    for (const auto &[name, value] : headers)
+        list = curl_slist_append(list, (name + ": " + value).constData());
+    if (list)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+    const QByteArray verb = method.toUpper();
+    if (verb == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (verb != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
+        if (verb == "POST" || !body.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        }
+    }
+
+    const CURLcode code = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK) {
+        response.answered = true;
+        response.status = int(status);
+        response.body = std::move(sink.body);
+        response.contentType = sink.contentType;
+        if (status >= 400)
+            response.errorText = curl::httpErrorText(status, sink.statusLine);
+    } else {
+        response.errorText = curl::errorText(code, errorBuffer, sink);
+    }
+    if (list)
+        curl_slist_free_all(list);
+    curl_easy_cleanup(easy);
+    return response;
+}
+
+} // namespace tvx

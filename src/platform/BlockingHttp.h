@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace tvx {
+
+struct BlockingResponse
+{
+    bool answered = false; // false: no answer at all (or the time-out)
+    int status = 0;
+    QByteArray body;       // also the body of error answers
+    QByteArray contentType;
+    QString errorText;
+};
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A request that holds the calling thread until answered, bounded by the
+// BlockingTimeoutSeconds setting.
+class BlockingHttp
+{
+public:
+    static BlockingResponse request(const QByteArray &method, const QString &url,
+                                    const HeaderList &headers = {}, const QByteArray &body = {});
+};
+
+} // namespace tvx

@@ -1,0 +1,83 @@
+#include "CurlSetup.h"
+
+#include <mutex>
+
+namespace tvx::curl {
+
+void ensureGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void applyCommonOptions(CURL *easy, const QByteArray &url)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A chain that starts on https stays on https.
+    const bool secure = url.left(8).toLower() == "https://";
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tervoxa/0.1");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+}
+
+size_t Sink::onBody(char *data, size_t size, size_t count, void *self)
+{
+    auto *sink = static_cast<Sink *>(self);
+    const size_t n = size * count;
+    if (sink->cap > 0 && sink->body.size() + qint64(n) > sink->cap) {
+        sink->overCap = true;
+        return 0; // aborts the transfer
+    }
+    sink->body.append(data, qsizetype(n));
+    return n;
+}
+
+size_t Sink::onHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *sink = static_cast<Sink *>(self);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new answer (after a redirect or a 100 Continue) starts afresh.
+        sink->statusLine = line;
+        sink->contentType.clear();
+    } else if (line.toLower().startsWith("content-type:")) {
+        sink->contentType = line.mid(13).trimmed();
+    }
+    return n;
+}
+
+void Sink::attach(CURL *easy)
+{
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Sink::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    if (cap > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(cap));
+}
+
+QString errorText(CURLcode code, const char *detail, const Sink &sink)
+{
+    if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
+        return QStringLiteral("Answer larger than the limit of %1 bytes").arg(sink.cap);
+    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    if (detail && *detail)
+        text += QStringLiteral(": ") + QString::fromUtf8(detail).trimmed();
+    return text;
+}
+
+QString httpErrorText(long status, const QByteArray &statusLine)
+{
+    if (!statusLine.isEmpty())
+        return QString::fromLatin1(statusLine);
+    return QStringLiteral("HTTP/1.1 %1").arg(status);
+}
+
+} // namespace tvx::curl

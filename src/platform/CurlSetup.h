@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <curl/curl.h>
+
+namespace tvx::curl {
+
+// Options every handle shares: only http and https, certificates verified,
+// at most 5 redirects and none from https to http.
+void applyCommonOptions(CURL *easy, const QByteArray &url);
+void ensureGlobalInit();
+
+// Collects the body up to a cap, the status line and the content type.
+struct Sink
+{
+    QByteArray body;
+    QByteArray statusLine;
+    QByteArray contentType;
+    qint64 cap = 0;
+    bool overCap = false;
+
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+    static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    void attach(CURL *easy);
+};
+
+QString errorText(CURLcode code, const char *detail, const Sink &sink);
+QString httpErrorText(long status, const QByteArray &statusLine);
+
+} // namespace tvx::curl

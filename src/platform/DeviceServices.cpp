@@ -1,0 +1,117 @@
+#include "DeviceServices.h"
+
+#include "Log.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace tvx {
+
+namespace {
+
+struct ServiceState
+{
+    std::unique_ptr<UrlOpener> urlOpener = std::make_unique<DesktopUrlOpener>();
+    std::unique_ptr<ShareSheet> shareSheet = std::make_unique<DesktopShareSheet>();
+    std::unique_ptr<PdfViewRequest> pdfView = std::make_unique<DesktopPdfViewRequest>();
+    std::optional<ScreenMetrics> metrics;
+};
+
+ServiceState &state()
+{
+    static ServiceState s;
+    return s;
+}
+
+// Starts the desktop's handler for one argument, without a shell.
+bool startHandler(const QString &argument)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        Log::write(QStringLiteral("No desktop handler to open ") + argument);
+        return false;
+    }
+    if (!QProcess::startDetached(opener, {argument})) {
+        Log::write(QStringLiteral("Could not start the desktop handler for ") + argument);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UrlOpener &DeviceServices::urlOpener() { return *state().urlOpener; }
+ShareSheet &DeviceServices::shareSheet() { return *state().shareSheet; }
+PdfViewRequest &DeviceServices::pdfViewRequest() { return *state().pdfView; }
+
+ScreenMetrics DeviceServices::screenMetrics()
+{
+    if (state().metrics)
+        return *state().metrics;
+    ScreenMetrics m;
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const qreal ratio = screen->devicePixelRatio();
+        m.width = int(screen->size().width() * ratio);
+        m.height = int(screen->size().height() * ratio);
+        m.dpi = screen->physicalDotsPerInch() * ratio;
+    }
+    return m;
+}
+
+void DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener> opener) { state().urlOpener = std::move(opener); }
+void DeviceServices::setShareSheet(std::unique_ptr<ShareSheet> sheet) { state().shareSheet = std::move(sheet); }
+void DeviceServices::setPdfViewRequest(std::unique_ptr<PdfViewRequest> request) { state().pdfView = std::move(request); }
+void DeviceServices::setScreenMetrics(std::optional<ScreenMetrics> metrics) { state().metrics = metrics; }
+
+void DeviceServices::resetToDesktop()
+{
+    state().urlOpener = std::make_unique<DesktopUrlOpener>();
+    state().shareSheet = std::make_unique<DesktopShareSheet>();
+    state().pdfView = std::make_unique<DesktopPdfViewRequest>();
+    state().metrics.reset();
+}
+
+bool DesktopUrlOpener::isAllowedAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("mailto");
+}
+
+bool DesktopUrlOpener::open(const QString &address)
+{
+    if (!isAllowedAddress(address)) {
+        Log::write(QStringLiteral("Refused to open address: ") + address);
+        return false;
+    }
+    return startHandler(QUrl(address).toString(QUrl::FullyEncoded));
+}
+
+bool DesktopShareSheet::share(const QString &text, const QString &title, const QStringList &files)
+{
+    // The desktop has no share sheet: show the shared files in the desktop's handler.
+    Log::write(QStringLiteral("Share: ") + title + QStringLiteral(" - ") + text);
+    bool ok = true;
+    for (const QString &file : files)
+        ok = QFileInfo::exists(file) && startHandler(QUrl::fromLocalFile(file).toString()) && ok;
+    return ok;
+}
+
+bool DesktopPdfViewRequest::view(const QString &localPath)
+{
+    if (!QFileInfo(localPath).isFile()) {
+        Log::write(QStringLiteral("No such document: ") + localPath);
+        return false;
+    }
+    return startHandler(QUrl::fromLocalFile(localPath).toString());
+}
+
+} // namespace tvx

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QGeoCoordinate>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tvx {
+
+// Opens an address with the device's chosen app (web page, PDF address, tel:, mailto:).
+class UrlOpener
+{
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(const QString &address) = 0;
+};
+
+// The share sheet: a text, a title and files.
+class ShareSheet
+{
+public:
+    virtual ~ShareSheet() = default;
+    virtual bool share(const QString &text, const QString &title, const QStringList &files) = 0;
+};
+
+// Shows a local PDF in the device's document viewer.
+class PdfViewRequest
+{
+public:
+    virtual ~PdfViewRequest() = default;
+    virtual bool view(const QString &localPath) = 0;
+};
+
+// The device position; answers asynchronously through `done` (no value when unavailable).
+class LocationService
+{
+public:
+    virtual ~LocationService() = default;
+    virtual void requestPosition(std::function<void(std::optional<QGeoCoordinate>)> done) = 0;
+};
+
+// The device camera as a live picture; `capture` gives the current frame.
+class CameraService
+{
+public:
+    virtual ~CameraService() = default;
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual QImage capture() = 0;
+};
+
+// Picks an image from the device gallery and saves PNGs into a named album.
+class GalleryService
+{
+public:
+    virtual ~GalleryService() = default;
+    virtual void pickImage(std::function<void(std::optional<QString> path)> done) = 0;
+    virtual bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) = 0;
+};
+
+// Plays an address into the window; the layout shows its output.
+class VideoPlayerService
+{
+public:
+    virtual ~VideoPlayerService() = default;
+    virtual void play(const QString &address) = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+// Screen size in pixels, density in dots per inch, orientation.
+struct ScreenMetrics
+{
+    int width = 1080;
+    int height = 1920;
+    double dpi = 480;
+    bool portrait() const { return height >= width; }
+};
+
+// The services the app reaches the device through. The desktop implementations
+// are installed by default; tests replace them with recording doubles.
+class DeviceServices
+{
+public:
+    static UrlOpener &urlOpener();
+    static ShareSheet &shareSheet();
+    static PdfViewRequest &pdfViewRequest();
+    static ScreenMetrics screenMetrics();
+
+    static void setUrlOpener(std::unique_ptr<UrlOpener> opener);
+    static void setShareSheet(std::unique_ptr<ShareSheet> sheet);
+    static void setPdfViewRequest(std::unique_ptr<PdfViewRequest> request);
+    static void setScreenMetrics(std::optional<ScreenMetrics> metrics); // nullopt: the real screen
+    static void resetToDesktop();
+};
+
+// Desktop implementations: the desktop's handler is started with an argument
+// list (never a shell); remote addresses are opened only when http or https.
+class DesktopUrlOpener : public UrlOpener
+{
+public:
+    bool open(const QString &address) override;
+    static bool isAllowedAddress(const QString &address);
+};
+
+class DesktopShareSheet : public ShareSheet
+{
+public:
+    bool share(const QString &text, const QString &title, const QStringList &files) override;
+};
+
+class DesktopPdfViewRequest : public PdfViewRequest
+{
+public:
+    bool view(const QString &localPath) override;
+};
+
+// Test doubles that record every call.
+class RecordingUrlOpener : public UrlOpener
+{
+public:
+    bool open(const QString &address) override
+    {
+        opened.append(address);
+        return true;
+    }
+    QStringList opened;
+};
+
+class RecordingShareSheet : public ShareSheet
+{
+public:
+    struct Call
+    {
+        QString text, title;
+        QStringList files;
+    };
+    bool share(const QString &text, const QString &title, const QStringList &files) override
+    {
+        calls.append({text, title, files});
+        return true;
+    }
+    QList<Call> calls;
+};
+
+class RecordingPdfViewRequest : public PdfViewRequest
+{
+public:
+    bool view(const QString &localPath) override
+    {
+        viewed.append(localPath);
+        return true;
+    }
+    QStringList viewed;
+};
+
+} // namespace tvx

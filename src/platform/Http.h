@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tvx {
+
+// The outcome of a finished request: no answer at all (network, name lookup,
+// connection or transfer failure, an answer over the size cap), an answer with
+// an HTTP error status (400 and above), or success.
+enum class HttpOutcome { Pending, NetworkError, HttpError, Success };
+
+class HttpRequest
+{
+public:
+    bool isDone() const { return m_outcome != HttpOutcome::Pending; }
+    HttpOutcome outcome() const { return m_outcome; }
+    bool succeeded() const { return m_outcome == HttpOutcome::Success; }
+    int status() const { return m_status; } // 0 when there was no answer
+    const QByteArray &body() const { return m_body; }
+    QString url() const { return m_url; }
+    // The platform's error text: the transfer error, or "HTTP/1.1 404 Not Found".
+    QString errorText() const { return m_error; }
+    QByteArray contentType() const { return m_contentType; }
+
+    // The body as text: UTF-8 unless the answer names another character set.
+    QString text() const;
+    // The body, or no value when the request failed (distinct from an empty body).
+    std::optional<QByteArray> bytes() const;
+    QImage image() const; // null image on failure or undecodable bytes
+
+private:
+    friend class Http;
+    friend struct HttpTransfer;
+    QString m_url;
+    HttpOutcome m_outcome = HttpOutcome::Pending;
+    int m_status = 0;
+    QByteArray m_body;
+    QByteArray m_contentType;
+    QByteArray m_statusLine;
+    QString m_error;
+};
+
+using FormFields = QList<QPair<QString, QString>>;
+
+// Asynchronous HTTP on one libcurl multi handle, polled once per frame by the
+// frame loop. A request nobody holds any more is cancelled at the next poll.
+class Http
+{
+public:
+    static std::shared_ptr<HttpRequest> get(const QString &url);
+    static std::shared_ptr<HttpRequest> postForm(const QString &url, const FormFields &fields);
+    static void poll();
+    static int inFlight();
+    static void cancelAll();
+
+private:
+    static std::shared_ptr<HttpRequest> start(const QString &url, const QByteArray *postBody);
+};
+
+// Decodes `body` by the charset named in `contentType` (UTF-8 by default).
+QString decodeBody(const QByteArray &body, const QByteArray &contentType);
+QByteArray encodeForm(const FormFields &fields);
+
+} // namespace tvx

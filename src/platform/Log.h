@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tvx {
+
+// The debug log: single lines of text, no levels. Sinks are stderr, an optional
+// file, and an in-memory capture that tests read. Registered secrets are
+// replaced before a line reaches any sink.
+class Log
+{
+public:
+    static void write(const QString &line);
+
+    static void setStderrEnabled(bool enabled);
+    static bool setFile(const QString &path);   // empty path closes the file sink
+    static void addSecret(const QString &secret);
+    static void clearSecrets();
+
+    static QString redact(QString text);
+
+    static QStringList captured();
+    static void clearCapture();
+    static bool contains(const QString &line);        // a captured line equal to `line`
+    static int count(const QString &line);
+    static bool containsPart(const QString &fragment); // a captured line holding `fragment`
+};
+
+} // namespace tvx

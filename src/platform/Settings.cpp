@@ -1,0 +1,80 @@
+#include "Settings.h"
+
+#include "Log.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace tvx {
+
+Settings &Settings::instance()
+{
+    static Settings s;
+    return s;
+}
+
+Settings::Settings() { load(qEnvironmentVariable("TERVOXA_CONFIG")); }
+
+const QStringList &Settings::secretKeys()
+{
+    static const QStringList keys{QStringLiteral("apiKey"), QStringLiteral("auth_token"),
+                                  QStringLiteral("sKy"), QStringLiteral("sIV")};
+    return keys;
+}
+
+void Settings::readFile(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    for (const QString &key : ini.allKeys())
+        m_values.insert(key, ini.value(key).toString());
+}
+
+bool Settings::load(const QString &overrideFile)
+{
+    m_values.clear();
+    readFile(QStringLiteral(":/config/tervoxa.ini"));
+    bool ok = true;
+    if (!overrideFile.isEmpty()) {
+        if (QFileInfo(overrideFile).isReadable())
+            readFile(overrideFile);
+        else {
+            Log::write(QStringLiteral("Settings file not readable: ") + overrideFile);
+            ok = false;
+        }
+    }
+    for (const QString &key : secretKeys())
+        Log::addSecret(text(key));
+    return ok;
+}
+
+void Settings::set(const QString &key, const QString &value)
+{
+    m_values.insert(key, value);
+    if (secretKeys().contains(key))
+        Log::addSecret(value);
+}
+
+QString Settings::text(const QString &key) const { return m_values.value(key); }
+
+int Settings::integer(const QString &key, int fallback) const
+{
+    bool ok = false;
+    const int v = m_values.value(key).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+qint64 Settings::integer64(const QString &key, qint64 fallback) const
+{
+    bool ok = false;
+    const qint64 v = m_values.value(key).toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+double Settings::number(const QString &key, double fallback) const
+{
+    bool ok = false;
+    const double v = m_values.value(key).toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+} // namespace tvx

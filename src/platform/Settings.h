@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace tvx {
+
+// The configuration unit: values fixed when the app is built. The compiled-in
+// config/tervoxa.ini gives the defaults; a file named by --config or
+// TERVOXA_CONFIG overrides the keys it holds.
+class Settings
+{
+public:
+    static Settings &instance();
+
+    // Reloads the defaults, then applies `overrideFile` (if not empty) and
+    // registers the secret values with the debug log. False if the file is unreadable.
+    bool load(const QString &overrideFile = QString());
+    void set(const QString &key, const QString &value); // for tests and tools
+
+    QString text(const QString &key) const;
+    int integer(const QString &key, int fallback) const;
+    qint64 integer64(const QString &key, qint64 fallback) const;
+    double number(const QString &key, double fallback) const;
+
+    int blockingTimeoutSeconds() const { return integer(QStringLiteral("BlockingTimeoutSeconds"), 30); }
+    qint64 maxBodyBytes() const { return integer64(QStringLiteral("MaxBodyBytes"), 64ll * 1024 * 1024); }
+
+    static const QStringList &secretKeys();
+
+private:
+    Settings();
+    void readFile(const QString &path);
+    QHash<QString, QString> m_values;
+};
+
+} // namespace tvx

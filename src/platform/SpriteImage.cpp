@@ -1,0 +1,94 @@
+#include "SpriteImage.h"
+
+#include <QPainter>
+
+namespace tvx {
+
+SpriteImage::SpriteImage(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void SpriteImage::setSource(const QUrl &url)
+{
+    if (url == m_source)
+        return;
+    m_source = url;
+    QString path = url.toString();
+    if (url.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + url.path();
+    else if (url.isLocalFile())
+        path = url.toLocalFile();
+    setSprite(path.isEmpty() ? QImage() : QImage(path));
+    emit sourceChanged();
+}
+
+void SpriteImage::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    refresh();
+    emit tintChanged();
+}
+
+void SpriteImage::setFillMode(FillMode mode)
+{
+    if (mode == m_fillMode)
+        return;
+    m_fillMode = mode;
+    update();
+    emit fillModeChanged();
+}
+
+void SpriteImage::setSprite(const QImage &image)
+{
+    m_sprite = image;
+    refresh();
+}
+
+void SpriteImage::setOverrideSprite(const QImage &image)
+{
+    m_override = image;
+    refresh();
+}
+
+qreal SpriteImage::pictureAspect() const
+{
+    const QImage img = shown();
+    return img.isNull() || img.height() == 0 ? 1.0 : qreal(img.width()) / img.height();
+}
+
+void SpriteImage::refresh()
+{
+    const QImage img = shown();
+    if (img.isNull() || m_tint == Qt::white) {
+        m_tinted = QImage();
+    } else {
+        m_tinted = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&m_tinted);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(m_tinted.rect(), m_tint);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, img);
+    }
+    update();
+    emit pictureChanged();
+}
+
+void SpriteImage::paint(QPainter *painter)
+{
+    const QImage img = m_tinted.isNull() ? shown() : m_tinted;
+    if (img.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QRectF target(0, 0, width(), height());
+    QRectF sourceRect(img.rect());
+    if (m_fillMode == PreserveAspectFit) {
+        QSizeF s = img.size().scaled(target.size().toSize(), Qt::KeepAspectRatio);
+        target = QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+    } else if (m_fillMode == PreserveAspectCrop) {
+        QSizeF s = target.size().scaled(img.size(), Qt::KeepAspectRatio);
+        sourceRect = QRectF((img.width() - s.width()) / 2, (img.height() - s.height()) / 2, s.width(), s.height());
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(target, img, sourceRect);
+}
+
+} // namespace tvx

@@ -1,0 +1,82 @@
+#include "TestEnv.h"
+
+#include "Controller.h"
+#include "DataFolder.h"
+#include "DeviceServices.h"
+#include "FrameLoop.h"
+#include "Http.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "Reachability.h"
+#include "Screens.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
+
+namespace tvx::test {
+
+TempEnv::TempEnv()
+{
+    Settings::instance().load();
+    DataFolder::setRoot(dataDir());
+    PreferenceStore::instance().open(prefsFile());
+    Reachability::setOverride(true);
+    Log::setStderrEnabled(qEnvironmentVariableIsSet("TERVOXA_TEST_LOG"));
+    Log::clearCapture();
+    Controller::clearBindingErrors();
+    DeviceServices::resetToDesktop();
+}
+
+TempEnv::~TempEnv()
+{
+    FrameLoop::instance().reset();
+    Http::cancelAll();
+    Reachability::setOverride(std::nullopt);
+}
+
+ScreenEnv::ScreenEnv()
+{
+    RuntimeOptions options;
+    options.dataDir = dataDir();
+    options.prefsFile = prefsFile();
+    options.realTime = false;
+    m_runtime = std::make_unique<Runtime>(options);
+    Reachability::setOverride(true);
+}
+
+ScreenEnv::~ScreenEnv() { m_runtime.reset(); }
+
+bool ScreenEnv::openScreen(const QString &name)
+{
+    Screens::instance().open(name);
+    stepFrames(2);
+    return Screens::instance().activeScreenName() == name;
+}
+
+void stepFrames(int n, double dt)
+{
+    for (int i = 0; i < n; ++i) {
+        QCoreApplication::processEvents();
+        FrameLoop::instance().runFrame(dt);
+    }
+    QCoreApplication::processEvents();
+}
+
+bool stepUntil(const std::function<bool()> &pred, int limit, double dt)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (pred())
+            return true;
+        QCoreApplication::processEvents();
+        FrameLoop::instance().runFrame(dt);
+        if (!pred())
+            QThread::usleep(500);
+    }
+    return pred();
+}
+
+} // namespace tvx::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace tvx::test {
+
+// Per test: a temporary data folder and preference store, an empty log
+// capture, the network reported reachable, and the default settings.
+class TempEnv
+{
+public:
+    TempEnv();
+    ~TempEnv();
+    QString dataDir() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString prefsFile() const { return m_dir.path() + QStringLiteral("/prefs.ini"); }
+    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A temporary environment plus the QML engine and an offscreen window, for
+// tests that open real screens. Frames are stepped by the test.
+class ScreenEnv : public TempEnv
+{
+public:
+    ScreenEnv();
+    ~ScreenEnv();
+    Runtime &runtime() { return *m_runtime; }
+
+    // Opens `name` and steps until it is the active screen and has started.
+    bool openScreen(const QString &name);
+
+private:
+    std::unique_ptr<Runtime> m_runtime;
+};
+
+// Runs `n` frames of `dt` seconds, processing Qt events before each.
+void stepFrames(int n, double dt = 1.0 / 60);
+// Steps frames until `pred` holds (true) or `limit` frames have run (false).
+// Sleeps a little between frames so that loopback transfers make progress.
+bool stepUntil(const std::function<bool()> &pred, int limit = 3000, double dt = 1.0 / 60);
+
+} // namespace tvx::test
