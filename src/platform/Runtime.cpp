@@ -38,7 +38,11 @@ Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
     PreferenceStore::instance().open(options.prefsFile);
     Reachability::setForcedOffline(options.offline);
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     d->engine = std::make_unique<QQmlEngine>();
     d->engine->addImportPath(QStringLiteral("qrc:/"));
     d->engine->addImageProvider(QStringLiteral("sprites"), new SpriteProvider);

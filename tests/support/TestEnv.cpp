@@ -57,13 +57,22 @@ bool ScreenEnv::openScreen(const QString &name)
     return Screens::instance().activeScreenName() == name;
 }
 
+namespace {
+// What the app's event loop does between frames, deferred deletes included.
+void processEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
 void stepFrames(int n, double dt)
 {
     for (int i = 0; i < n; ++i) {
-        QCoreApplication::processEvents();
+        processEvents();
         FrameLoop::instance().runFrame(dt);
     }
-    QCoreApplication::processEvents();
+    processEvents();
 }
 
 bool stepUntil(const std::function<bool()> &pred, int limit, double dt)
@@ -71,7 +80,7 @@ bool stepUntil(const std::function<bool()> &pred, int limit, double dt)
     for (int i = 0; i < limit; ++i) {
         if (pred())
             return true;
-        QCoreApplication::processEvents();
+        processEvents();
         FrameLoop::instance().runFrame(dt);
         if (!pred())
             QThread::usleep(500);
