@@ -10,6 +10,7 @@ Item {
         AppManager {
             loadScene: true
         }
+        LocalizationFilesManager {}
     }
 
     Rectangle {

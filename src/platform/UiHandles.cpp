@@ -52,12 +52,16 @@ QString RichLabel::toDisplayMarkup(const QString &text)
     return out;
 }
 
-void RichLabel::setText(const QString &text)
+QString RichLabel::text() const { return m_object ? m_object->property("markup").toString() : QString(); }
+
+void RichLabel::setText(const QString &text) { setOn(m_object, text); }
+
+void RichLabel::setOn(QObject *label, const QString &markup)
 {
-    if (!m_object)
+    if (!label)
         return;
-    m_object->setProperty("text", text);                        // kept as given
-    m_object->setProperty("displayText", toDisplayMarkup(text)); // shown, when the layout has it
+    label->setProperty("markup", markup);
+    label->setProperty("text", toDisplayMarkup(markup));
 }
 
 QString InputField::text() const { return m_object ? m_object->property("text").toString() : QString(); }

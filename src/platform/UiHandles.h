@@ -58,7 +58,9 @@ class RichLabel : public Label
 public:
     using Label::Label;
     QString kind() const override { return QStringLiteral("rich label"); }
+    QString text() const; // the markup as set
     void setText(const QString &text);
+    static void setOn(QObject *label, const QString &markup);
     static QString toDisplayMarkup(const QString &text);
 };
 

@@ -1,0 +1,156 @@
+#include "LocalizationFilesManager.h"
+
+#include "AppManager.h"
+#include "BlockingHttp.h"
+#include "DataFolder.h"
+#include "FrameLoop.h"
+#include "Loaders.h"
+#include "Log.h"
+#include "Reachability.h"
+#include "Screens.h"
+#include "Settings.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tvx {
+
+namespace {
+QString locFolder() { return DataFolder::path({QStringLiteral("Loc")}).value_or(QString()); }
+QString indexPath() { return locFolder() + QStringLiteral("/loc.txt"); }
+QString txtFolder() { return locFolder() + QStringLiteral("/txt"); }
+} // namespace
+
+LocalizationFilesManager::LocalizationFilesManager(QObject *parent) : Controller(parent) {}
+
+LocalizationFilesManager *LocalizationFilesManager::find()
+{
+    return findComponent<LocalizationFilesManager>(QStringLiteral("AppManager"));
+}
+
+void LocalizationFilesManager::start() { appManager(); }
+
+AppManager *LocalizationFilesManager::appManager()
+{
+    if (!m_AppManager)
+        m_AppManager = componentOf<AppManager>(parent());
+    if (!m_AppManager)
+        m_AppManager = AppManager::find();
+    return m_AppManager;
+}
+
+void LocalizationFilesManager::LoadLocalizations()
+{
+    if (Reachability::isReachable())
+        LoadRemoteLanguageFile();
+    else
+        LoadCurrentLocalizationFile();
+}
+
+void LocalizationFilesManager::LoadRemoteLanguageFile()
+{
+    DataFolder::ensureFolder(locFolder());
+    startTask(this, JsonHelper::LoadJson(Settings::instance().text(QStringLiteral("ContentHost"))
+                                             + QStringLiteral("/Tervoxa_App/loc/loc.json"),
+                                         OnFileLoadedDelegate(this, &LocalizationFilesManager::OnRemoteLocalizationDataLoaded)));
+}
+
+void LocalizationFilesManager::OnRemoteLocalizationDataLoaded(QString RemoteLanguageData)
+{
+    if (RemoteLanguageData == kFailureMarker) {
+        LoadCurrentLocalizationFile();
+        return;
+    }
+    if (!DataFolder::exists(indexPath())) {
+        UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
+        DataFolder::writeText(indexPath(), RemoteLanguageData);
+        return;
+    }
+    const QString cached = DataFolder::readText(indexPath());
+    if (RemoteLanguageData.contains(cached)) {
+        LoadCurrentLocalizationFile();
+        return;
+    }
+    DataFolder::writeText(indexPath(), RemoteLanguageData);
+    UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
+}
+
+void LocalizationFilesManager::UpdateLocalLocalizationFiles(const QJsonDocument &JsonLanguagesFiles)
+{
+    DataFolder::ensureFolder(txtFolder());
+    const QJsonArray items = JsonLanguagesFiles.object().value(QStringLiteral("Items")).toArray();
+    for (const QJsonValue &item : items) {
+        const QString url = item.toObject().value(QStringLiteral("FileURL")).toString();
+        const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+        // The local name comes from the remote address: refuse anything that is
+        // not a plain file name before fetching it.
+        const auto target = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"), name});
+        if (!target)
+            continue;
+        const QString data = LoadJson(url);
+        if (data != kFailureMarker)
+            DataFolder::writeText(*target, data);
+    }
+    LoadCurrentLocalizationFile();
+}
+
+QString LocalizationFilesManager::LoadJson(const QString &URL)
+{
+    const BlockingResponse response =
+        BlockingHttp::request("GET", URL, {{"Content-Type", "application/json"}});
+    if (!response.answered) {
+        Log::write(response.errorText);
+        return kFailureMarker;
+    }
+    if (response.status >= 400) {
+        Log::write(QStringLiteral("Request failed, Response Code : %1 \nResponse Message : ").arg(response.status));
+        Log::write(QString::fromUtf8(response.body));
+        return kFailureMarker;
+    }
+    if (response.status != 200)
+        return kFailureMarker;
+    return QString::fromUtf8(response.body);
+}
+
+void LocalizationFilesManager::LoadCurrentLocalizationFile()
+{
+    Log::write(QStringLiteral("LoadCurrentLocalizationFile"));
+    AppManager *app = appManager();
+    const QString language = app ? app->CurrentLanguage : QString();
+    if (!language.isEmpty()) {
+        const auto file = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"),
+                                            QStringLiteral("loc_") + language + QStringLiteral(".txt")});
+        if (file && DataFolder::exists(*file)) {
+            CurrentLocalization = QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8());
+        } else {
+            // No cached file for this language (first start offline, or a code the
+            // index does not list): the screens keep their layout texts.
+            Log::write(QStringLiteral("No localization file for ") + language);
+            CurrentLocalization = QJsonDocument();
+        }
+    }
+    if (Screens::instance().activeScreenName() == QLatin1String("LoginScreen") && OnLocalizationsReady)
+        OnLocalizationsReady();
+}
+
+std::optional<QJsonDocument> LocalizationFilesManager::GetAvailableLocalizationsFile()
+{
+    if (!DataFolder::exists(indexPath()))
+        return std::nullopt;
+    Log::write(QStringLiteral("FileFound at ") + indexPath());
+    const QJsonDocument doc = QJsonDocument::fromJson(DataFolder::readText(indexPath()).toUtf8());
+    Log::write(QString::fromUtf8(doc.toJson(QJsonDocument::Compact)));
+    return doc;
+}
+
+QString LocalizationFilesManager::textFor(const QString &key) const
+{
+    return CurrentLocalization.object().value(key).toObject().value(QStringLiteral("Text")).toString();
+}
+
+bool LocalizationFilesManager::hasKey(const QString &key) const
+{
+    return CurrentLocalization.object().contains(key);
+}
+
+} // namespace tvx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Controller.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+namespace tvx {
+
+class AppManager;
+class LocalizationFilesManager;
+
+// Base of the screen controllers whose labels are translated: a label whose
+// object name is a key of the current language file shows that key's text.
+class LocalizedScene : public Controller
+{
+    Q_OBJECT
+public:
+    explicit LocalizedScene(QObject *parent = nullptr);
+
+    QHash<QString, QString> mLocalizations;
+    QPointer<AppManager> m_manager;
+    QPointer<LocalizationFilesManager> m_LocManager;
+    QList<QPointer<QQuickItem>> yourLabels;
+    QList<QPointer<QQuickItem>> ProLabels;
+
+    void Init();
+    QString GetLocalizationForKey(const QString &Key) const;
+
+    // Every active plain or rich-text label of the open screens.
+    static QList<QQuickItem *> activeLabels(bool rich);
+
+protected:
+    void ApplyLocalization();
+};
+
+} // namespace tvx
