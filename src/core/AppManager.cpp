@@ -1,6 +1,12 @@
 #include "AppManager.h"
 
+#include "Classes.h"
 #include "DataFolder.h"
+#include "Delegates.h"
+#include "Endpoints.h"
+#include "FrameLoop.h"
+#include "Loaders.h"
+#include "Log.h"
 #include "JsonHelper.h"
 #include "PreferenceStore.h"
 #include "Screens.h"
@@ -50,6 +56,46 @@ void AppManager::SearchProducts(const QString &aSearchData)
 {
     m_SearchData = aSearchData;
     Screens::instance().open(QStringLiteral("SearchProductScene"));
+}
+
+QString AppManager::ProductsFileName(const QString &language)
+{
+    return QStringLiteral("Products_") + language + QStringLiteral(".txt");
+}
+
+void AppManager::ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer)
+{
+    const QString cached = Classes::LoadDataFile(aFolder, aName);
+    if (answer == kFailureMarker)
+        return;
+    if (answer != cached)
+        Classes::SaveDataFile(aFolder, aName, answer);
+}
+
+void AppManager::SetLanguage(const QString &lang)
+{
+    CurrentLanguage = lang;
+    PreferenceStore::instance().setString(QStringLiteral("CurrentLanguage"), lang);
+    LoadProductsData();
+}
+
+void AppManager::LoadProductsData()
+{
+    // Each answer is stored under the language it was asked for, even when the
+    // language changes again before it arrives.
+    const QString language = CurrentLanguage;
+    startTask(this, JsonHelper::LoadJson(Endpoints::productFeed(language),
+                                         OnFileLoadedDelegate(this, [this, language](QString data) {
+                                             OnProductsDataLoaded(data, language);
+                                         })));
+}
+
+void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const QString &language)
+{
+    const QString fileName = ProductsFileName(language);
+    Log::write(QStringLiteral("filename ") + fileName);
+    ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData);
+    ProductsData = Classes::LoadDataFile(QStringLiteral("Products"), ProductsFileName(CurrentLanguage));
 }
 
 } // namespace tvx

@@ -39,6 +39,16 @@ public:
     Q_INVOKABLE void SearchProducts(const QString &aSearchData);
     void CheckAndCreateDefaulProject();
 
+    // The product feed refresh when the app language changes.
+    void SetLanguage(const QString &lang);
+    void LoadProductsData();
+    void OnProductsDataLoaded(const QString &RemoteProductsData, const QString &language);
+
+    // The feed cache rule: the answer replaces the cached file of `aFolder` /
+    // `aName` unless it is the failure marker or equal to the cached text.
+    static void ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer);
+    static QString ProductsFileName(const QString &language);
+
     // Takes a pending hand-over once: the value, then empty.
     QString takeProductNumber() { return std::exchange(m_ProductNumber, QString()); }
     QString takeSearchData() { return std::exchange(m_SearchData, QString()); }
