@@ -1,3 +1,4 @@
+#include "DataFolder.h"
 #include "JsonHelper.h"
 #include "Log.h"
 #include "ProjectsFile.h"
@@ -5,6 +6,7 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <optional>
 #include <QtTest>
 
 using namespace tvx;
@@ -14,7 +16,8 @@ class TestJsonRecords : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void defaultProjectIsExact();
     void writesMembersInDeclarationOrderWithEscapes();
     void prettyPrintReadsBack();
@@ -32,16 +35,9 @@ private slots:
     void projectsFileWithByteOrderMark();
 
 private:
-    QTemporaryDir m_dir;
+    QString data() const { return m_env->dataDir(); }
+    std::optional<test::TempEnv> m_env;
 };
-
-void TestJsonRecords::init()
-{
-    QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).removeRecursively();
-    DataFolder::setRoot(m_dir.path());
-    Log::clearCapture();
-}
 
 void TestJsonRecords::defaultProjectIsExact()
 {
@@ -209,7 +205,7 @@ void TestJsonRecords::projectsFileWriteAndRead()
     b.Name = QStringLiteral("Bridge \"North\" — Ünit 2");
     b.Items = {ProjectItem{QStringLiteral("1111 TDS"), QString(), QStringLiteral("/x/1111/1/TDS/a.pdf"), 0}};
     QVERIFY(ProjectsFile::write({a, b}));
-    const QString path = m_dir.path() + QStringLiteral("/Projects/projects.txt");
+    const QString path = data() + QStringLiteral("/Projects/projects.txt");
     QCOMPARE(*ProjectsFile::filePath(), path);
     const QByteArray bytes = *DataFolder::readBytes(path);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
@@ -242,10 +238,10 @@ void TestJsonRecords::projectsFileUnreadableKeptAside_data()
 void TestJsonRecords::projectsFileUnreadableKeptAside()
 {
     QFETCH(QByteArray, content);
-    const QString path = m_dir.path() + QStringLiteral("/Projects/projects.txt");
+    const QString path = data() + QStringLiteral("/Projects/projects.txt");
     QVERIFY(DataFolder::writeBytes(path, content));
     const auto copies = [this] {
-        return QDir(m_dir.path() + QStringLiteral("/Projects"))
+        return QDir(data() + QStringLiteral("/Projects"))
             .entryList({QStringLiteral("projects.txt.unreadable-*")}, QDir::Files);
     };
 
@@ -256,7 +252,7 @@ void TestJsonRecords::projectsFileUnreadableKeptAside()
     QVERIFY(Log::captured().first().startsWith(QStringLiteral("Projects file unreadable")));
     QCOMPARE(*DataFolder::readBytes(path), content); // left in place
     QCOMPARE(copies().size(), 1);
-    QCOMPARE(*DataFolder::readBytes(m_dir.path() + QStringLiteral("/Projects/") + copies().first()), content);
+    QCOMPARE(*DataFolder::readBytes(data() + QStringLiteral("/Projects/") + copies().first()), content);
 
     // Reading again logs again but keeps no second copy of the same bytes.
     ProjectsFile::read(&ok);
@@ -274,7 +270,7 @@ void TestJsonRecords::projectsFileUnreadableKeptAside()
 
 void TestJsonRecords::projectsFileWithByteOrderMark()
 {
-    const QString path = m_dir.path() + QStringLiteral("/Projects/projects.txt");
+    const QString path = data() + QStringLiteral("/Projects/projects.txt");
     QVERIFY(DataFolder::writeBytes(path, QByteArray("\xEF\xBB\xBF") + R"({"array":[{"Name":"My Documents"}]})"));
     bool ok = false;
     const QList<Project> list = ProjectsFile::read(&ok);

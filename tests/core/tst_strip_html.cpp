@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <optional>
+
 #include <thread>
 
 using namespace tvx;
@@ -16,6 +18,8 @@ class TestStripHtml : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void conversion_data();
     void conversion();
     void runReduction_data();
@@ -24,6 +28,9 @@ private slots:
     void runReductionMatchesLoopOnGeneratedText();
     void hugeSingleLineOnSecondaryThread_data();
     void hugeSingleLineOnSecondaryThread();
+
+private:
+    std::optional<test::TempEnv> m_env;
 };
 
 void TestStripHtml::conversion_data()
@@ -147,7 +154,6 @@ void TestStripHtml::hugeSingleLineOnSecondaryThread()
 {
     QFETCH(QString, html);
     QFETCH(QString, text);
-    Log::clearCapture();
     QString result;
     std::thread worker([&] { result = Classes::StripHTML(html); });
     worker.join();

@@ -1,0 +1,112 @@
+#include "ProjectsFile.h"
+
+#include "JsonHelper.h"
+#include "DataFolder.h"
+#include "Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tvx::ProjectsFile {
+
+namespace {
+
+const QString kFolder = QStringLiteral("Projects");
+const QString kFile = QStringLiteral("projects.txt");
+const QString kAsideMark = QStringLiteral(".unreadable-");
+
+QString decode(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+bool parses(const QByteArray &bytes)
+{
+    bool ok = false;
+    JsonHelper::FromJson<Project>(decode(bytes), &ok);
+    return ok;
+}
+
+// The copy of these exact bytes kept beside the file, made now if there is
+// none yet. `made` tells whether it was made by this call.
+std::optional<QString> keptCopy(const QString &path, const QByteArray &bytes, bool *made)
+{
+    *made = false;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const QStringList copies =
+        QDir(folder).entryList({info.fileName() + kAsideMark + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    for (const QString &name : copies) {
+        if (DataFolder::readBytes(folder + name) == bytes)
+            return folder + name;
+    }
+    const QString base = path + kAsideMark
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    QString target = base;
+    for (int n = 1; DataFolder::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    if (!DataFolder::writeBytes(target, bytes))
+        return std::nullopt;
+    *made = true;
+    return target;
+}
+
+} // namespace
+
+std::optional<QString> filePath() { return DataFolder::path({kFolder, kFile}); }
+
+bool exists()
+{
+    const auto path = filePath();
+    return path && DataFolder::exists(*path);
+}
+
+QList<Project> read(bool *ok)
+{
+    if (ok)
+        *ok = false;
+    const auto path = filePath();
+    if (!path)
+        return {};
+    const auto bytes = DataFolder::readBytes(*path);
+    if (!bytes) {
+        if (ok)
+            *ok = !DataFolder::exists(*path);
+        return {};
+    }
+    bool parsed = false;
+    const QList<Project> projects = JsonHelper::FromJson<Project>(decode(*bytes), &parsed);
+    if (!parsed) {
+        bool made = false;
+        const auto copy = keptCopy(*path, *bytes, &made);
+        Log::write(copy ? QStringLiteral("Projects file unreadable, left in place; a copy is kept as ") + *copy
+                        : QStringLiteral("Projects file unreadable, left in place; no copy could be kept: ") + *path);
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return projects;
+}
+
+bool write(const QList<Project> &projects)
+{
+    const auto path = filePath();
+    if (!path)
+        return false;
+    if (const auto old = DataFolder::readBytes(*path); old && !parses(*old)) {
+        bool made = false;
+        const auto copy = keptCopy(*path, *old, &made);
+        if (!copy) {
+            Log::write(QStringLiteral("Projects file unreadable and no copy could be kept, not replaced: ") + *path);
+            return false;
+        }
+        if (made)
+            Log::write(QStringLiteral("Replacing unreadable projects file; a copy is kept as ") + *copy);
+    }
+    return DataFolder::writeText(*path, JsonHelper::ToJson(projects));
+}
+
+} // namespace tvx::ProjectsFile
