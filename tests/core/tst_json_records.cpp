@@ -32,6 +32,7 @@ private slots:
     void projectsFileMissing();
     void projectsFileUnreadableKeptAside_data();
     void projectsFileUnreadableKeptAside();
+    void projectsFileReplacedUnreadKeepsCopy();
     void projectsFileWithByteOrderMark();
 
 private:
@@ -266,6 +267,18 @@ void TestJsonRecords::projectsFileUnreadableKeptAside()
     QCOMPARE(copies().size(), 1);
     QCOMPARE(ProjectsFile::read(&ok).first().Name, QStringLiteral("Fresh"));
     QVERIFY(ok);
+}
+
+void TestJsonRecords::projectsFileReplacedUnreadKeepsCopy()
+{
+    // A writer that never read the broken file must not destroy it either.
+    const QString folder = data() + QStringLiteral("/Projects");
+    QVERIFY(DataFolder::writeBytes(folder + QStringLiteral("/projects.txt"), "{\"array\":[{\"Name\""));
+    QVERIFY(ProjectsFile::write({}));
+    const QStringList copies = QDir(folder).entryList({QStringLiteral("projects.txt.unreadable-*")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(*DataFolder::readBytes(folder + QLatin1Char('/') + copies.first()), QByteArray("{\"array\":[{\"Name\""));
+    QCOMPARE(*DataFolder::readBytes(folder + QStringLiteral("/projects.txt")), QByteArray("{\"array\":[]}"));
 }
 
 void TestJsonRecords::projectsFileWithByteOrderMark()
