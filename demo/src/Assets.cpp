@@ -1,0 +1,196 @@
+#include "Assets.h"
+
+#include "Content.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tvxdemo {
+
+namespace {
+
+bool writeIfChanged(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes)
+        return true;
+    existing.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// An industrial-looking picture: a steel-toned gradient, a few machine parts
+// drawn as shapes, and the title on a band at the bottom.
+QImage drawPicture(const ImageSpec &spec)
+{
+    QRandomGenerator rng(spec.seed);
+    QImage img(spec.size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = static_cast<int>(rng.bounded(360));
+    QLinearGradient bg(0, 0, spec.size.width(), spec.size.height());
+    bg.setColorAt(0, QColor::fromHsv(hue, 70, 200));
+    bg.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 110, 90));
+    p.fillRect(img.rect(), bg);
+
+    const int w = spec.size.width();
+    const int h = spec.size.height();
+    for (int i = 0; i < 6; ++i) {
+        const QColor c = QColor::fromHsv((hue + 180 + static_cast<int>(rng.bounded(60))) % 360, 40 + static_cast<int>(rng.bounded(80)),
+                                         120 + static_cast<int>(rng.bounded(120)), 170);
+        p.setPen(QPen(c.darker(160), 3));
+        p.setBrush(c);
+        const int x = static_cast<int>(rng.bounded(w));
+        const int y = static_cast<int>(rng.bounded(h * 2 / 3));
+        const int r = h / 10 + static_cast<int>(rng.bounded(h / 4));
+        switch (rng.bounded(3)) {
+        case 0: // a flange with bolt holes
+            p.drawEllipse(QPoint(x, y), r, r);
+            p.setBrush(c.darker(200));
+            for (int b = 0; b < 8; ++b) {
+                const double a = b * 3.14159265 / 4;
+                p.drawEllipse(QPointF(x + 0.75 * r * std::cos(a), y + 0.75 * r * std::sin(a)), r / 10.0, r / 10.0);
+            }
+            break;
+        case 1: // a length of pipe
+            p.drawRoundedRect(QRect(x - r * 2, y - r / 3, r * 4, r * 2 / 3), r / 6, r / 6);
+            break;
+        default: // a plate
+            p.drawRect(QRect(x - r, y - r / 2, r * 2, r));
+            break;
+        }
+    }
+
+    const int band = h / 4;
+    p.fillRect(QRect(0, h - band, w, band), QColor(10, 30, 60, 200));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(qMax(10, band / 4));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QRect textRect(w / 30, h - band, w - w / 15, band * 3 / 5);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, spec.title);
+    font.setBold(false);
+    font.setPixelSize(qMax(8, band / 6));
+    p.setFont(font);
+    p.drawText(QRect(w / 30, h - band * 2 / 5, w - w / 15, band * 2 / 5), Qt::AlignLeft | Qt::AlignVCenter,
+               spec.caption);
+    p.end();
+    return img;
+}
+
+QByteArray encode(const QImage &img, const QString &path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool png = path.endsWith(QLatin1String(".png"));
+    img.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 82);
+    return bytes;
+}
+
+// A center crop to the aspect of `size`, then a smooth scale, as the media site makes its copies.
+QImage resized(const QImage &img, QSize size)
+{
+    const QSize crop = size.scaled(img.size(), Qt::KeepAspectRatio);
+    const QRect r((img.width() - crop.width()) / 2, (img.height() - crop.height()) / 2, crop.width(), crop.height());
+    return img.copy(r).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString tmp = path + QStringLiteral(".part.mp4");
+    const QString secs = QString::number(spec.seconds);
+    // An argument list, no shell: the pattern name comes from our own data file.
+    const QStringList args = {
+        "-hide_banner", "-loglevel", "error", "-y",
+        "-f", "lavfi", "-i", QStringLiteral("%1=duration=%2:size=320x180:rate=15").arg(spec.pattern, secs),
+        "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(secs),
+        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+        "-c:a", "aac", "-b:a", "64k", "-shortest", "-movflags", "+faststart", tmp};
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(ffmpeg, args);
+    if (!proc.waitForFinished(120000) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+        *error = QStringLiteral("ffmpeg failed for %1: %2").arg(path, QString::fromLocal8Bit(proc.readAll()).simplified());
+        QFile::remove(tmp);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(tmp, path);
+}
+
+} // namespace
+
+bool generateAssets(const Content &content, const QString &contentDir, QString *error)
+{
+    const QDir root(contentDir);
+    if (!root.mkpath(QStringLiteral(".")))
+        return false;
+    for (auto it = content.pdfs().begin(); it != content.pdfs().end(); ++it) {
+        if (!writeIfChanged(root.filePath(it.key()), it.value(), error))
+            return false;
+    }
+
+    // Pictures are drawn deterministically from their spec; a stamp beside
+    // each records the spec it was drawn from, so changed content is redrawn.
+    for (const ImageSpec &spec : content.images()) {
+        const QString path = root.filePath(spec.path);
+        const QByteArray stamp = QStringLiteral("%1|%2|%3x%4|%5|%6")
+                                     .arg(spec.title, spec.caption)
+                                     .arg(spec.size.width())
+                                     .arg(spec.size.height())
+                                     .arg(spec.seed)
+                                     .arg(spec.copies.size())
+                                     .toUtf8();
+        const QString stampPath = path + QStringLiteral(".stamp");
+        QFile stampFile(stampPath);
+        if (QFileInfo::exists(path) && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+            continue;
+        const QImage img = drawPicture(spec);
+        if (!writeIfChanged(path, encode(img, path), error))
+            return false;
+        for (const auto &copy : spec.copies) {
+            const QString copyPath = root.filePath(copy.first);
+            if (!writeIfChanged(copyPath, encode(resized(img, copy.second), copyPath), error))
+                return false;
+        }
+        if (!writeIfChanged(stampPath, stamp, error))
+            return false;
+    }
+
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() && !content.videos().isEmpty()) {
+        std::fprintf(stderr, "ffmpeg not found: the gallery videos are not made and answer 404\n");
+        return true;
+    }
+    for (const VideoSpec &spec : content.videos()) {
+        const QString path = root.filePath(spec.path);
+        if (QFileInfo(path).size() > 0)
+            continue;
+        QString why;
+        if (!makeVideo(ffmpeg, spec, path, &why))
+            std::fprintf(stderr, "%s\n", qPrintable(why)); // the video answers 404; everything else still runs
+    }
+    return true;
+}
+
+} // namespace tvxdemo
