@@ -150,7 +150,8 @@ bool Screens::show(const QString &name, bool replace)
     QQuickItem *root = createItem(m_files.value(name), m_container);
     if (!root)
         return false;
-    root->setObjectName(root->objectName().isEmpty() ? name : root->objectName());
+    // Not the object name: a screen may hold a panel named like the screen.
+    root->setProperty("tvxScreenName", name);
     if (replace) {
         for (Entry &e : m_stack)
             destroyEntry(e);

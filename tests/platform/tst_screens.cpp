@@ -45,7 +45,7 @@ namespace {
 FixtureController *controllerOf(const QString &screen)
 {
     for (QQuickItem *root : Screens::instance().openScreens())
-        if (root->objectName() == screen)
+        if (root->property("tvxScreenName").toString() == screen)
             for (Controller *c : controllersUnder(root))
                 if (auto *f = qobject_cast<FixtureController *>(c))
                     return f;

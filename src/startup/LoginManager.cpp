@@ -1,0 +1,198 @@
+#include "LoginManager.h"
+
+#include "AppManager.h"
+#include "Classes.h"
+#include "DataFolder.h"
+#include "Endpoints.h"
+#include "FrameLoop.h"
+#include "Loaders.h"
+#include "LocalizationFilesManager.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "Reachability.h"
+#include "Screens.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tvx {
+
+namespace {
+const QString kProducts = QStringLiteral("Products");
+const QString kContact = QStringLiteral("Contact");
+const QString kContactsFile = QStringLiteral("contacts.txt");
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+} // namespace
+
+LoginManager::LoginManager(QObject *parent) : LocalizedScene(parent) {}
+
+void LoginManager::start()
+{
+    Init();
+    if (!m_manager) {
+        Log::write(QStringLiteral("LoginScreen needs the AppManager object"));
+        return;
+    }
+    Log::write(DataFolder::root());
+    LoadUserInfo();
+    CheckFileUpdates();
+}
+
+void LoginManager::LoadUserInfo()
+{
+    PreferenceStore &prefs = PreferenceStore::instance();
+    User &user = m_manager->m_user;
+    const QString authorized = prefs.getString(QStringLiteral("userAuthorized"));
+    user.m_userAuthorized = !authorized.isEmpty() && authorized.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const std::pair<const char *, QString *> fields[] = {
+        {"userFirstName", &user.m_userFirstName},     {"userLastName", &user.m_userLastName},
+        {"userEmail", &user.m_userEmail},             {"userPhoneNumber", &user.m_userPhoneNumber},
+        {"userZohoID", &user.m_userZohoID},
+    };
+    for (const auto &[key, field] : fields) {
+        const QString value = prefs.getString(QString::fromLatin1(key));
+        if (!value.isEmpty())
+            *field = value;
+    }
+    Log::write(QStringLiteral("m_manager.m_user.m_userAuthorized ") + boolText(user.m_userAuthorized));
+}
+
+void LoginManager::CheckFileUpdates()
+{
+    if (!Reachability::isReachable()) {
+        LoadProductData();
+        return;
+    }
+    startTask(this, JsonHelper::LoadJson(Endpoints::productFeed(m_manager->CurrentLanguage),
+                                         OnFileLoadedDelegate(this, &LoginManager::OnProductsDataLoaded)));
+}
+
+void LoginManager::OnProductsDataLoaded(QString RemoteProductsData)
+{
+    const QString fileName = AppManager::ProductsFileName(m_manager->CurrentLanguage);
+    Log::write(QStringLiteral("filename ") + fileName);
+    AppManager::ApplyCacheRule(kProducts, fileName, RemoteProductsData);
+    LoadProductData();
+}
+
+void LoginManager::LoadProductData()
+{
+    m_manager->ProductsData = Classes::LoadDataFile(kProducts, AppManager::ProductsFileName(m_manager->CurrentLanguage));
+    CheckContactUpdates();
+}
+
+void LoginManager::CheckContactUpdates()
+{
+    if (!Reachability::isReachable()) {
+        LoadContactsData();
+        return;
+    }
+    startTask(this, JsonHelper::LoadJson(Endpoints::contacts(),
+                                         OnFileLoadedDelegate(this, &LoginManager::OnContactsDataLoaded)));
+}
+
+void LoginManager::OnContactsDataLoaded(QString RemoteContactsData)
+{
+    AppManager::ApplyCacheRule(kContact, kContactsFile, RemoteContactsData);
+    LoadContactsData();
+}
+
+void LoginManager::LoadContactsData()
+{
+    Log::write(QStringLiteral("LoadContactsData"));
+    m_manager->ContactsData = Classes::LoadDataFile(kContact, kContactsFile);
+    startTask(this, StartLocalizationLoad());
+}
+
+Task LoginManager::StartLocalizationLoad()
+{
+    co_await endOfFrame();
+    m_LocManager = LocalizationFilesManager::find();
+    if (!m_LocManager) {
+        Log::write(QStringLiteral("No localization files manager on the AppManager object"));
+        co_return;
+    }
+    m_LocManager->OnLocalizationsReady = FunctionToCall(this, &LoginManager::OnLocalizationsLoaded);
+    m_LocManager->LoadLocalizations();
+}
+
+void LoginManager::OnLocalizationsLoaded()
+{
+    Log::write(QStringLiteral(" OnLocalizationsLoaded "));
+    ApplyLocalization();
+    Screens::instance().open(Reachability::isReachable() ? QStringLiteral("SeriesSelectionScreen")
+                                                         : QStringLiteral("ProjectsManagement"));
+}
+
+bool LoginManager::CheckData()
+{
+    const struct
+    {
+        const InputField &field;
+        const char *message;
+        const char *key;
+        const char *fallback;
+    } checks[] = {
+        {txtFirstName, "Fist Name is Needed", "lblFirstNameNeeded", "Please enter your first name."},
+        {txtLastName, "Last Name is Needed", "lblLastNameNeeded", "Please enter your last name."},
+        {txtEmail, "Email is Needed", "lblEmailNeeded", "Please enter your e-mail address."},
+    };
+    for (const auto &check : checks) {
+        if (check.field.text().size() <= 2) {
+            Log::write(QString::fromLatin1(check.message));
+            showFormMessage(QString::fromLatin1(check.key), QString::fromLatin1(check.fallback));
+            return false;
+        }
+    }
+    return true;
+}
+
+void LoginManager::showFormMessage(const QString &key, const QString &fallback)
+{
+    const QString text = GetLocalizationForKey(key);
+    txtFormMessage.setText(text.isEmpty() ? fallback : text);
+    txtFormMessage.setActive(true);
+}
+
+void LoginManager::SaveUserData()
+{
+    if (!m_manager || !CheckData())
+        return;
+    txtFormMessage.setText(QString());
+    User &user = m_manager->m_user;
+    user.m_userFirstName = txtFirstName.text();
+    user.m_userLastName = txtLastName.text();
+    user.m_userEmail = txtEmail.text();
+    user.m_userPhoneNumber = txtPhone.text();
+
+    PreferenceStore &prefs = PreferenceStore::instance();
+    prefs.setString(QStringLiteral("userAuthorized"), boolText(user.m_userAuthorized));
+    prefs.setString(QStringLiteral("userFirstName"), user.m_userFirstName);
+    prefs.setString(QStringLiteral("userLastName"), user.m_userLastName);
+    prefs.setString(QStringLiteral("userEmail"), user.m_userEmail);
+    prefs.setString(QStringLiteral("userPhoneNumber"), user.m_userPhoneNumber);
+
+    const QString answer = m_zoho.CreateContact(user.m_userFirstName, user.m_userLastName, user.m_userEmail,
+                                                user.m_userPhoneNumber);
+    if (answer == kFailureMarker) {
+        Log::write(QStringLiteral("Failed to save user data, check internet connection"));
+        showFormMessage(QStringLiteral("lblRegistrationFailed"),
+                        QStringLiteral("Registration failed. Please check your internet connection."));
+        return;
+    }
+    const QJsonValue id = QJsonDocument::fromJson(answer.toUtf8()).object().value(QStringLiteral("id"));
+    // Ids are 18-digit texts; a number is taken digit for digit, never through a double.
+    user.m_userZohoID = id.isString() ? id.toString() : id.toVariant().toString();
+    prefs.setString(QStringLiteral("userZohoID"), user.m_userZohoID);
+    Log::write(QStringLiteral("id ") + user.m_userZohoID);
+
+    LoginScreen.setActive(false);
+    WelcomeScreen.setActive(true);
+    txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
+}
+
+void LoginManager::GoToHomeScreen() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }
+
+void LoginManager::ShowLoginScreenFields() { LoginScreen.setActive(true); }
+
+} // namespace tvx

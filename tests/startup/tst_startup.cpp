@@ -1,0 +1,384 @@
+#include "AppManager.h"
+#include "LocalizationFilesManager.h"
+#include "LocalizedScene.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "Reachability.h"
+#include "Screens.h"
+#include "Settings.h"
+#include "TestEnv.h"
+#include "TestServer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+// Exposes the localization pass of the screen base to the test.
+class LocalizedFixture : public LocalizedScene
+{
+    Q_OBJECT
+public:
+    using LocalizedScene::LocalizedScene;
+    void start() override { Init(); }
+    void apply() { ApplyLocalization(); }
+};
+
+namespace {
+
+const QByteArray kFeed = R"([{"number":"1001","name":"Alpha","series_id":"1"}])";
+const QByteArray kContacts = R"({"array":[{"Name":"Head office","Telephone":"+44 1"}]})";
+const QByteArray kLocUs = R"({"lblDescription":{"Text":"Description"},"lblOnlyOld":{"Text":"old only"},)"
+                          R"("lblRegisterTitle":{"Text":"Sign up"},"lblRich":{"Text":"<b>Rich</b>"},)"
+                          R"("lblKeyBenefits":{"Text":"Key benefits"},"lblFirstNameNeeded":{"Text":"First name?"}})";
+const QByteArray kLocRu = R"({"lblDescription":{"Text":"Описание"},"lblKeyBenefits":{"Text":"Преимущества"}})";
+
+// The outside services of start-up on one loopback server.
+struct Services
+{
+    TestServer server;
+    QByteArray index;
+
+    Services()
+    {
+        index = "{\"Items\":[{\"FileURL\":\"" + server.url("/files/loc_us.txt").toUtf8()
+                + "\",\"Initials\":\"us\"},{\"FileURL\":\"" + server.url("/files/loc_ru.txt").toUtf8()
+                + "\",\"Initials\":\"ru\"}]}";
+        server.get("/api/", TestServer::json(kFeed));
+        server.get("/Tervoxa_App/Contact/contacts.json", TestServer::json(kContacts));
+        server.get("/Tervoxa_App/loc/loc.json", TestServer::json(index));
+        server.get("/files/loc_us.txt", TestServer::json(kLocUs));
+        server.get("/files/loc_ru.txt", TestServer::json(kLocRu));
+        server.on("POST", "/api/v1/contacts", TestServer::json(R"({"id":"400000000000123456","firstName":"Ann"})"));
+        for (const char *host : {"ProductApiHost", "ContentHost", "DeskApiHost"})
+            Settings::instance().set(host, server.url());
+    }
+};
+
+QString file(const TempEnv &env, const QString &relative) { return env.dataDir() + QLatin1Char('/') + relative; }
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    // An old time stamp shows whether the app rewrote the file.
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+}
+
+bool untouched(const QString &path) { return QFileInfo(path).lastModified().date().year() == 2020; }
+
+// The screen start-up asked for: open, or logged as unknown while it is not built yet.
+bool reached(const QString &screen)
+{
+    return Screens::instance().activeScreenName() == screen || Log::contains("Unknown screen: " + screen);
+}
+
+bool runStartup(ScreenEnv &env)
+{
+    Q_UNUSED(env);
+    Screens::instance().open("AppStart");
+    return stepUntil([] { return Log::contains(" OnLocalizationsLoaded "); }) && (stepFrames(2), true);
+}
+
+QQuickItem *loginItem(const char *name) { return qobject_cast<QQuickItem *>(Screens::instance().findObject(name)); }
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qmlRegisterType<LocalizedFixture>("TervoxaStartupFixtures", 1, 0, "LocalizedFixture"); }
+
+    void firstStartOnlineFetchesAndCachesEverything()
+    {
+        ScreenEnv env;
+        Services services;
+        QVERIFY(runStartup(env));
+        QVERIFY(reached("SeriesSelectionScreen"));
+        AppManager *app = AppManager::find();
+        QVERIFY(app);
+        QCOMPARE(app->ProductsData.toUtf8(), kFeed);
+        QCOMPARE(app->ContactsData.toUtf8(), kContacts);
+        QCOMPARE(read(file(env, "Products/Products_us.txt")), kFeed);
+        QCOMPARE(read(file(env, "Contact/contacts.txt")), kContacts);
+        QCOMPARE(read(file(env, "Loc/loc.txt")), services.index);
+        QCOMPARE(read(file(env, "Loc/txt/loc_ru.txt")), kLocRu);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
+        QCOMPARE(services.server.requests().first().queryValue("desc_id"), QByteArray("us"));
+        QVERIFY(Log::contains("filename Products_us.txt"));
+        QVERIFY(Log::contains("m_manager.m_user.m_userAuthorized False"));
+        QVERIFY(Log::contains(env.dataDir()));
+        // The chain runs in order: feed, contacts, localization, next screen.
+        const QStringList log = Log::captured();
+        QVERIFY(log.indexOf("filename Products_us.txt") < log.indexOf("LoadContactsData"));
+        QVERIFY(log.indexOf("LoadContactsData") < log.indexOf("LoadCurrentLocalizationFile"));
+        QVERIFY(log.indexOf("LoadCurrentLocalizationFile") < log.indexOf(" OnLocalizationsLoaded "));
+    }
+
+    void secondStartWithUnchangedFeedsRewritesNothing()
+    {
+        ScreenEnv env;
+        Services services;
+        write(file(env, "Products/Products_us.txt"), kFeed);
+        write(file(env, "Contact/contacts.txt"), kContacts);
+        write(file(env, "Loc/loc.txt"), services.index);
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        QVERIFY(runStartup(env));
+        QVERIFY(reached("SeriesSelectionScreen"));
+        for (const char *path : {"Products/Products_us.txt", "Contact/contacts.txt", "Loc/loc.txt", "Loc/txt/loc_us.txt"})
+            QVERIFY2(untouched(file(env, path)), path);
+        QCOMPARE(services.server.count("/files/loc_us.txt"), 0);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblRegisterTitle"), QStringLiteral("Sign up"));
+    }
+
+    void offlineStartUsesTheCacheAndOpensProjects()
+    {
+        ScreenEnv env;
+        Services services;
+        Reachability::setOverride(false);
+        write(file(env, "Products/Products_us.txt"), "[]");
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        QVERIFY(runStartup(env));
+        QVERIFY(services.server.requests().isEmpty());
+        QVERIFY(reached("ProjectsManagement"));
+        QCOMPARE(AppManager::find()->ProductsData, QStringLiteral("[]"));
+        QCOMPARE(AppManager::find()->ContactsData, QString());
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
+    }
+
+    void firstStartOfflineStillFinishes()
+    {
+        ScreenEnv env;
+        Reachability::setOverride(false);
+        QVERIFY(runStartup(env));
+        QVERIFY(Log::contains("No localization file for us"));
+        QVERIFY(LocalizationFilesManager::find()->CurrentLocalization.isNull());
+        QVERIFY(reached("ProjectsManagement"));
+    }
+
+    void failingFeedKeepsTheCachedCopy()
+    {
+        ScreenEnv env;
+        Services services;
+        services.server.get("/api/", TestServer::json("oops", 500));
+        write(file(env, "Products/Products_us.txt"), "[{\"number\":\"cached\"}]");
+        QVERIFY(runStartup(env));
+        QVERIFY(untouched(file(env, "Products/Products_us.txt")));
+        QCOMPARE(AppManager::find()->ProductsData, QStringLiteral("[{\"number\":\"cached\"}]"));
+        QVERIFY(Log::containsPart("500"));
+        QVERIFY(reached("SeriesSelectionScreen"));
+    }
+
+    void indexChangeRule_data()
+    {
+        QTest::addColumn<QByteArray>("cachedIndex");
+        QTest::addColumn<bool>("refetch");
+        QTest::newRow("changed") << QByteArray(R"({"Items":[]})") << true;
+        QTest::newRow("contained in the new one") << QByteArray("\"Initials\":\"us\"") << false;
+    }
+    void indexChangeRule()
+    {
+        QFETCH(QByteArray, cachedIndex);
+        QFETCH(bool, refetch);
+        ScreenEnv env;
+        Services services;
+        write(file(env, "Loc/loc.txt"), cachedIndex);
+        write(file(env, "Loc/txt/loc_us.txt"), R"({"lblDescription":{"Text":"stale"}})");
+        QVERIFY(runStartup(env));
+        QCOMPARE(services.server.count("/files/loc_us.txt"), refetch ? 1 : 0);
+        QCOMPARE(read(file(env, "Loc/loc.txt")), refetch ? services.index : cachedIndex);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"),
+                 refetch ? QStringLiteral("Description") : QStringLiteral("stale"));
+    }
+
+    void languageFilesWithUnsafeNamesAreRefused()
+    {
+        ScreenEnv env;
+        Services services;
+        const QByteArray index = "{\"Items\":[{\"FileURL\":\"" + services.server.url("/files/..").toUtf8()
+                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/%2e%2e").toUtf8()
+                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/loc_us.txt").toUtf8()
+                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/loc_ru.txt").toUtf8() + "\"}]}";
+        services.server.get("/Tervoxa_App/loc/loc.json", TestServer::json(index));
+        services.server.get("/files/loc_ru.txt", TestServer::json("missing", 404));
+        QVERIFY(runStartup(env));
+        QVERIFY(Log::contains("Refused unsafe file name: \"..\""));
+        QVERIFY(Log::contains("Refused unsafe file name: \"%2e%2e\""));
+        QCOMPARE(services.server.count("/files/.."), 0);
+        QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
+        QVERIFY(!QFileInfo::exists(file(env, "Loc/txt/loc_ru.txt")));
+        QVERIFY(Log::contains("Request failed, Response Code : 404 \nResponse Message : "));
+        QVERIFY(Log::contains("missing"));
+    }
+
+    void restoresTheUserFromThePreferences_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("authorized");
+        QTest::newRow("missing") << QString() << false;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("any case") << "tRUE" << true;
+    }
+    void restoresTheUserFromThePreferences()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, authorized);
+        ScreenEnv env;
+        Reachability::setOverride(false);
+        if (!stored.isEmpty())
+            PreferenceStore::instance().setString("userAuthorized", stored);
+        PreferenceStore::instance().setString("userLastName", "Stone");
+        QVERIFY(runStartup(env));
+        const User &user = AppManager::find()->m_user;
+        QCOMPARE(user.m_userAuthorized, authorized);
+        QCOMPARE(user.m_userLastName, QStringLiteral("Stone"));
+        QCOMPARE(user.m_userFirstName, QString());
+    }
+
+    void registration_data()
+    {
+        QTest::addColumn<QStringList>("form"); // first, last, e-mail, phone
+        QTest::addColumn<int>("deskStatus");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<bool>("registered");
+        const QStringList good{"Ann", "Stone", "ann@example.com", "+44 151"};
+        QTest::newRow("ok") << good << 200 << "id 400000000000123456" << true;
+        QTest::newRow("no phone") << QStringList{"Ann", "Stone", "ann@example.com", ""} << 200
+                                  << "id 400000000000123456" << true;
+        QTest::newRow("short first") << QStringList{"An", "Stone", "ann@example.com", ""} << 200
+                                     << "Fist Name is Needed" << false;
+        QTest::newRow("short last") << QStringList{"Ann", "St", "ann@example.com", ""} << 200
+                                    << "Last Name is Needed" << false;
+        QTest::newRow("short e-mail") << QStringList{"Ann", "Stone", "a@", ""} << 200 << "Email is Needed" << false;
+        QTest::newRow("desk fails") << good << 500 << "Failed to save user data, check internet connection" << false;
+    }
+    void registration()
+    {
+        QFETCH(QStringList, form);
+        QFETCH(int, deskStatus);
+        QFETCH(QString, logLine);
+        QFETCH(bool, registered);
+        ScreenEnv env;
+        Services services;
+        // Keep the start-up screen open: the localization never arrives.
+        TestServer::Reply hold;
+        hold.never = true;
+        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        if (deskStatus != 200)
+            services.server.on("POST", "/api/v1/contacts", TestServer::json("{}", deskStatus));
+        PreferenceStore::instance().setString("userZohoID", "old-id");
+        Screens::instance().open("AppStart");
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "LoginScreen"; }));
+        QVERIFY(stepUntil([&] { return services.server.count("/Tervoxa_App/loc/loc.json") == 1; }));
+        const char *fields[] = {"txtFirstName", "txtLastName", "txtEmail", "txtPhone"};
+        for (int i = 0; i < 4; ++i)
+            loginItem(fields[i])->setProperty("text", form[i]);
+        QObject *register_ = nullptr;
+        for (QObject *o : loginItem("LoginScreen")->findChildren<QObject *>())
+            if (o->property("labelName").toString() == "lblRegister")
+                register_ = o;
+        QVERIFY(register_);
+        QMetaObject::invokeMethod(register_, "clicked");
+        QVERIFY(Log::contains(logLine));
+
+        const bool checked = !logLine.endsWith("is Needed");
+        const auto posts = [&] {
+            int n = 0;
+            for (const auto &r : services.server.requests())
+                n += r.method == "POST" ? 1 : 0;
+            return n;
+        }();
+        QCOMPARE(posts, checked ? 1 : 0);
+        PreferenceStore &prefs = PreferenceStore::instance();
+        QCOMPARE(prefs.getString("userFirstName"), checked ? form[0] : QString());
+        QCOMPARE(prefs.getString("userPhoneNumber"), checked ? form[3] : QString());
+        QCOMPARE(prefs.getString("userZohoID"), registered ? QStringLiteral("400000000000123456") : QStringLiteral("old-id"));
+        QCOMPARE(loginItem("LoginScreen")->isVisible(), !registered);
+        QCOMPARE(loginItem("WelcomeScreen")->isVisible(), registered);
+        if (registered)
+            QCOMPARE(loginItem("txtUsername")->property("text").toString(), form[0] + " " + form[1]);
+        else
+            QVERIFY(!loginItem("txtFormMessage")->property("text").toString().isEmpty());
+        if (checked) {
+            const QByteArray body = services.server.requests().last().body;
+            QVERIFY2(body.contains("\"mobile\":\"" + form[3].toUtf8() + "\""), body);
+        }
+    }
+
+    void languageChangeStoresEachFeedUnderItsLanguage()
+    {
+        ScreenEnv env;
+        Services services;
+        services.server.on("GET", "/api/", TestServer::Handler([](const TestServer::Request &r) {
+            TestServer::Reply reply = TestServer::json("[{\"name\":\"" + r.queryValue("desc_id") + "\"}]");
+            reply.delayMs = r.queryValue("desc_id") == "ru" ? 300 : 0; // the first answer arrives last
+            return reply;
+        }));
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        AppManager *app = AppManager::find();
+        app->SetLanguage("ru");
+        app->SetLanguage("e");
+        QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("e"));
+        Screens::instance().open("FixtureLocalized"); // the tasks run on the long-lived object
+        QVERIFY(stepUntil([&] { return QFileInfo::exists(file(env, "Products/Products_ru.txt")); }));
+        QCOMPARE(read(file(env, "Products/Products_e.txt")), QByteArray("[{\"name\":\"e\"}]"));
+        QCOMPARE(read(file(env, "Products/Products_ru.txt")), QByteArray("[{\"name\":\"ru\"}]"));
+        QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"e\"}]"));
+    }
+
+    void labelsAreBoundByObjectName()
+    {
+        ScreenEnv env;
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        write(file(env, "Loc/txt/loc_ru.txt"), kLocRu);
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        Screens::instance().openOnTop("FixtureLocalized");
+        stepFrames(2);
+        LocalizedFixture *fixture = nullptr;
+        for (Controller *c : controllersUnder(Screens::instance().openScreens().last()))
+            fixture = fixture ? fixture : qobject_cast<LocalizedFixture *>(c);
+        QVERIFY(fixture);
+        auto text = [](const char *name) { return loginItem(name)->property("text").toString(); };
+
+        fixture->apply(); // nothing loaded yet: no label changes
+        QCOMPARE(text("lblDescription"), QStringLiteral("layout description"));
+        QCOMPARE(fixture->GetLocalizationForKey("lblDescription"), QString());
+
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+        fixture->apply();
+        QCOMPARE(text("lblDescription"), QStringLiteral("Description"));
+        QCOMPARE(text("LblDescription"), QStringLiteral("capital"));
+        QCOMPARE(loginItem("lblRich")->property("markup").toString(), QStringLiteral("<b>Rich</b>"));
+        loginItem("pnHidden")->setVisible(true);
+        QCOMPARE(text("lblKeyBenefits"), QStringLiteral("layout benefits"));
+
+        AppManager::find()->CurrentLanguage = "ru";
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+        fixture->apply();
+        QCOMPARE(text("lblDescription"), QStringLiteral("Описание"));
+        QCOMPARE(text("lblKeyBenefits"), QStringLiteral("Преимущества"));
+        QCOMPARE(text("lblOnlyOld"), QStringLiteral("old only"));
+        QCOMPARE(fixture->GetLocalizationForKey("lblOnlyOld"), QString());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
