@@ -25,8 +25,12 @@ const QStringList &Settings::secretKeys()
 void Settings::readFile(const QString &path)
 {
     QSettings ini(path, QSettings::IniFormat);
-    for (const QString &key : ini.allKeys())
-        m_values.insert(key, ini.value(key).toString());
+    for (const QString &key : ini.allKeys()) {
+        // INI reads an unquoted "a,b" as a list; a setting is always one text.
+        const QVariant v = ini.value(key);
+        m_values.insert(key, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                                  : v.toString());
+    }
 }
 
 bool Settings::load(const QString &overrideFile)

@@ -1,0 +1,160 @@
+#include "FrameLoop.h"
+#include "Loaders.h"
+#include "Log.h"
+#include "SpriteImage.h"
+#include "TestEnv.h"
+#include "TestServer.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+// Receives the loaders' callbacks and owns their tasks.
+struct Receiver : QObject
+{
+    QStringList texts;
+    QList<std::optional<QByteArray>> bytes;
+    void onText(QString t) { texts.append(t); }
+    void onBytes(std::optional<QByteArray> b) { bytes.append(b); }
+};
+
+QByteArray encoded(const char *format, QColor colour)
+{
+    QImage img(6, 4, QImage::Format_RGBA8888);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return out;
+}
+
+QString closedPortUrl()
+{
+    int port = 0;
+    {
+        TestServer probe;
+        port = probe.port();
+    }
+    return QStringLiteral("http://127.0.0.1:%1/feed").arg(port);
+}
+
+} // namespace
+
+class TestLoaders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textLoader_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("200") << 200 << QByteArray("[1,2]") << "[1,2]";
+        QTest::newRow("200 empty") << 200 << QByteArray() << "";
+        QTest::newRow("404") << 404 << QByteArray("nope") << "error";
+        QTest::newRow("500") << 500 << QByteArray("down") << "error";
+    }
+    void textLoader()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        TempEnv env;
+        TestServer server;
+        server.get("/feed", TestServer::json(body, status));
+        Receiver r;
+        startTask(&r, JsonHelper::LoadJson(server.url("/feed"), OnFileLoadedDelegate(&r, &Receiver::onText)));
+        QCOMPARE(server.count("/feed"), 0); // sent only after the frame has been drawn
+        QVERIFY(stepUntil([&] { return !r.texts.isEmpty(); }));
+        stepFrames(3);
+        QCOMPARE(r.texts, QStringList{expected});
+        if (status >= 400)
+            QVERIFY(Log::containsPart(QString::number(status)));
+    }
+
+    void unreachableHostCallsBackOnceWithTheFailureMarker()
+    {
+        TempEnv env;
+        Receiver r;
+        startTask(&r, JsonHelper::LoadJson(closedPortUrl(), OnFileLoadedDelegate(&r, &Receiver::onText)));
+        QVERIFY(stepUntil([&] { return !r.texts.isEmpty(); }));
+        stepFrames(3);
+        QCOMPARE(r.texts, QStringList{"error"});
+        QVERIFY(Log::containsPart("connect"));
+    }
+
+    void byteLoaderTellsFailureFromEmpty()
+    {
+        TempEnv env;
+        TestServer server;
+        server.get("/empty", TestServer::json(QByteArray()));
+        server.get("/gone", TestServer::json("x", 404));
+        Receiver r;
+        startTask(&r, LoadHelper::LoadImage(server.url("/empty"), OnImageLoadedDelegate(&r, &Receiver::onBytes)));
+        QVERIFY(stepUntil([&] { return r.bytes.size() == 1; }));
+        startTask(&r, LoadHelper::LoadImage(server.url("/gone"), OnImageLoadedDelegate(&r, &Receiver::onBytes)));
+        QVERIFY(stepUntil([&] { return r.bytes.size() == 2; }));
+        QVERIFY(r.bytes[0].has_value());
+        QCOMPARE(r.bytes[0]->size(), 0);
+        QVERIFY(!r.bytes[1].has_value());
+    }
+
+    void loaderOfAClosedOwnerNeverCallsBack()
+    {
+        TempEnv env;
+        TestServer server;
+        TestServer::Reply slow = TestServer::json("late");
+        slow.delayMs = 200;
+        server.get("/slow", slow);
+        Receiver target;
+        auto *owner = new QObject;
+        startTask(owner, JsonHelper::LoadJson(server.url("/slow"), OnFileLoadedDelegate(&target, &Receiver::onText)));
+        QVERIFY(stepUntil([&] { return server.count("/slow") == 1; }));
+        delete owner;
+        QTest::qWait(300);
+        stepFrames(10);
+        QVERIFY(target.texts.isEmpty());
+        QCOMPARE(FrameLoop::instance().taskCount(), 0);
+    }
+
+    void spritesFromRemoteAndLocalPictures()
+    {
+        ScreenEnv env; // the image element is a Qt Quick item
+        TestServer server;
+        server.get("/pic.jpg", TestServer::json(encoded("JPG", Qt::red)));
+        SpriteImage element;
+        QImage original(2, 2, QImage::Format_RGBA8888);
+        original.fill(Qt::green);
+        element.setSprite(original);
+        struct Holder : Controller
+        {
+            Image im{this, "im"};
+        } holder;
+        holder.im.bind(&element);
+
+        startTask(&holder, LoadHelper::LoadRemoteImageIntoSprite(server.url("/pic.jpg"), holder.im));
+        QVERIFY(stepUntil([&] { return !element.overrideSprite().isNull(); }));
+        QCOMPARE(element.overrideSprite().size(), QSize(6, 4));
+        QCOMPARE(element.sprite(), original);
+
+        const QString png = env.path("local.png");
+        QFile f(png);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(encoded("PNG", Qt::blue));
+        f.close();
+        LoadHelper::LoadLocalImageIntoSprite(png, holder.im);
+        QCOMPARE(element.overrideSprite().pixelColor(0, 0), QColor(Qt::blue));
+
+        LoadHelper::LoadLocalImageIntoSprite(env.path("missing.png"), holder.im);
+        QVERIFY(Log::contains("File does not exist"));
+        QCOMPARE(element.overrideSprite().pixelColor(0, 0), QColor(Qt::blue));
+    }
+};
+
+QTEST_MAIN(TestLoaders)
+#include "tst_loaders.moc"
