@@ -33,6 +33,9 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
     const QByteArray verb = method.toUpper();
     if (verb == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (verb == "HEAD") {
+        // A HEAD answer announces a length it never sends: don't wait for it.
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (verb != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
