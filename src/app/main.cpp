@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "Runtime.h"
 #include "Screens.h"
+#include "Tour.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -14,6 +15,10 @@ Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Screenshots offscreen need the software renderer.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--tour") == 0 || qstrcmp(argv[i], "--self-test") == 0)
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tervoxa"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tervoxa"));
@@ -30,7 +35,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption offline(QStringLiteral("offline"), QStringLiteral("Treat the network as unreachable."));
     const QCommandLineOption selfTest(QStringLiteral("self-test"),
                                       QStringLiteral("Load every screen and item layout, then exit."));
-    parser.addOptions({config, dataDir, prefs, log, offline, selfTest});
+    const QCommandLineOption tour(QStringLiteral("tour"),
+                                  QStringLiteral("Walk through the screens and save a screenshot of each step."),
+                                  QStringLiteral("DIR"));
+    parser.addOptions({config, dataDir, prefs, log, offline, selfTest, tour});
     parser.process(app);
 
     tvx::RuntimeOptions options;
@@ -39,7 +47,7 @@ int main(int argc, char *argv[])
     options.prefsFile = parser.value(prefs);
     options.logFile = parser.value(log);
     options.offline = parser.isSet(offline);
-    options.realTime = !parser.isSet(selfTest);
+    options.realTime = !parser.isSet(selfTest) && !parser.isSet(tour);
     tvx::Runtime runtime(options);
 
     if (parser.isSet(selfTest)) {
@@ -50,6 +58,9 @@ int main(int argc, char *argv[])
                      int(tvx::Screens::instance().qmlFiles().size()), int(problems.size()));
         return problems.isEmpty() ? 0 : 1;
     }
+
+    if (parser.isSet(tour))
+        return tvx::runTour(runtime, parser.value(tour));
 
     tvx::Screens::instance().open(QStringLiteral("AppStart"));
     runtime.window().show();

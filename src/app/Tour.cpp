@@ -1,0 +1,160 @@
+#include "Tour.h"
+
+#include "Controller.h"
+#include "FrameLoop.h"
+#include "Log.h"
+#include "Reachability.h"
+#include "Runtime.h"
+#include "Screens.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+
+#include <functional>
+
+namespace tvx {
+
+namespace {
+
+struct Step
+{
+    QString name;
+    std::function<bool()> action;  // false: the step could not be taken
+    std::function<bool()> reached; // what the step waits for
+    double settleSeconds = 1.0;    // time for pictures to arrive before the shot
+};
+
+void runFrames(double seconds, const std::function<bool()> &until = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameLoop::instance().runFrame(1.0 / 60);
+        if (until && until())
+            return;
+        QThread::msleep(4);
+    }
+}
+
+QObject *named(const QString &name) { return Screens::instance().findObject(name); }
+
+bool setText(const QString &name, const QString &text)
+{
+    QObject *field = named(name);
+    return field && field->setProperty("text", text);
+}
+
+// The first controller of the open screens whose class is `className`.
+QObject *controller(const char *className)
+{
+    const QList<QQuickItem *> screens = Screens::instance().openScreens();
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
+        QList<QObject *> pending{*it};
+        while (!pending.isEmpty()) {
+            QObject *o = pending.takeFirst();
+            if (o->inherits(className))
+                return o;
+            pending.append(o->children());
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *child : item->childItems())
+                    pending.append(child);
+        }
+    }
+    return nullptr;
+}
+
+bool invoke(const char *className, const char *method)
+{
+    QObject *c = controller(className);
+    return c && QMetaObject::invokeMethod(c, method);
+}
+
+bool active(const QString &screen) { return Screens::instance().activeScreenName() == screen; }
+
+} // namespace
+
+int runTour(Runtime &runtime, const QString &folder)
+{
+    QDir().mkpath(folder);
+    Log::setFile(folder + QStringLiteral("/log.txt"));
+    runtime.window().show();
+
+    const QList<Step> steps{
+        {QStringLiteral("start-up"), [] {
+             Screens::instance().open(QStringLiteral("AppStart"));
+             return true;
+         },
+         // The form is filled as soon as the start-up screen has begun, before it moves on.
+         [] { return active(QStringLiteral("LoginScreen")) && Log::containsPart(QStringLiteral("m_userAuthorized")); },
+         0.0},
+        {QStringLiteral("registration"), [] {
+             return setText(QStringLiteral("txtFirstName"), QStringLiteral("Alex"))
+                    && setText(QStringLiteral("txtLastName"), QStringLiteral("Morgan"))
+                    && setText(QStringLiteral("txtEmail"), QStringLiteral("alex.morgan@example.com"))
+                    && setText(QStringLiteral("txtPhone"), QStringLiteral("+44 151 555 0101"))
+                    && invoke("tvx::LoginManager", "SaveUserData");
+         },
+         [] {
+             QObject *welcome = named(QStringLiteral("WelcomeScreen"));
+             return welcome && welcome->property("visible").toBool();
+         }, 0.0},
+        {QStringLiteral("series list"), [] { return true; },
+         [] { return active(QStringLiteral("SeriesSelectionScreen")); }, 2.5},
+        {QStringLiteral("product list"), [] { return invoke("tvx::SeriesIconManager", "ShowSeriesProducts"); },
+         [] { return active(QStringLiteral("ProductSelectionScreen")); }, 2.5},
+        {QStringLiteral("settings"), [] { return invoke("tvx::NavigationManager", "OpenSettingsScene"); },
+         [] { return active(QStringLiteral("SettingsScene")); }, 1.0},
+        {QStringLiteral("settings in ru"), [] {
+             QObject *c = controller("tvx::SettingsSceneManager");
+             return c && QMetaObject::invokeMethod(c, "selectLanguageCode", Q_ARG(QString, QStringLiteral("ru")));
+         },
+         [] { return true; }, 1.5},
+        {QStringLiteral("settings back in us"), [] {
+             QObject *c = controller("tvx::SettingsSceneManager");
+             return c && QMetaObject::invokeMethod(c, "selectLanguageCode", Q_ARG(QString, QStringLiteral("us")));
+         },
+         [] { return true; }, 1.5},
+        {QStringLiteral("navigation bar offline"), [] {
+             Reachability::setOverride(false);
+             Screens::instance().open(QStringLiteral("SeriesSelectionScreen"));
+             return true;
+         },
+         [] { return active(QStringLiteral("SeriesSelectionScreen")); }, 1.5},
+    };
+
+    QFile list(folder + QStringLiteral("/steps.txt"));
+    list.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    int failures = 0;
+    int number = 0;
+    for (const Step &step : steps) {
+        ++number;
+        bool ok = step.action();
+        if (ok) {
+            runFrames(20, step.reached);
+            ok = step.reached();
+        }
+        runFrames(step.settleSeconds);
+        const QString picture = QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(
+            QString(step.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        runtime.window().grabWindow().save(folder + QLatin1Char('/') + picture);
+        const QString line = QStringLiteral("%1. %2: %3 (%4, screen %5)")
+                                 .arg(number)
+                                 .arg(step.name, ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), picture,
+                                      Screens::instance().activeScreenName());
+        list.write(line.toUtf8() + '\n');
+        list.flush();
+        Log::write(QStringLiteral("Tour step ") + line);
+        failures += ok ? 0 : 1;
+    }
+    Reachability::setOverride(std::nullopt);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace tvx
