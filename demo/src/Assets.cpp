@@ -11,11 +11,14 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tvxdemo {
 
@@ -28,8 +31,10 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, QString *error
         return true;
     existing.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // A plain write, no sync: this is a cache. A file cut short by a crash
+    // differs from its content (or lacks its stamp) and is written again.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
@@ -114,6 +119,31 @@ QImage resized(const QImage &img, QSize size)
     return img.copy(r).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool drawIfChanged(const ImageSpec &spec, const QDir &root, QString *error)
+{
+    const QString path = root.filePath(spec.path);
+    const QByteArray stamp = QStringLiteral("%1|%2|%3x%4|%5|%6")
+                                 .arg(spec.title, spec.caption)
+                                 .arg(spec.size.width())
+                                 .arg(spec.size.height())
+                                 .arg(spec.seed)
+                                 .arg(spec.copies.size())
+                                 .toUtf8();
+    const QString stampPath = path + QStringLiteral(".stamp");
+    QFile stampFile(stampPath);
+    if (QFileInfo::exists(path) && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+        return true;
+    const QImage img = drawPicture(spec);
+    if (!writeIfChanged(path, encode(img, path), error))
+        return false;
+    for (const auto &copy : spec.copies) {
+        const QString copyPath = root.filePath(copy.first);
+        if (!writeIfChanged(copyPath, encode(resized(img, copy.second), copyPath), error))
+            return false;
+    }
+    return writeIfChanged(stampPath, stamp, error);
+}
+
 bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -152,29 +182,31 @@ bool generateAssets(const Content &content, const QString &contentDir, QString *
 
     // Pictures are drawn deterministically from their spec; a stamp beside
     // each records the spec it was drawn from, so changed content is redrawn.
-    for (const ImageSpec &spec : content.images()) {
-        const QString path = root.filePath(spec.path);
-        const QByteArray stamp = QStringLiteral("%1|%2|%3x%4|%5|%6")
-                                     .arg(spec.title, spec.caption)
-                                     .arg(spec.size.width())
-                                     .arg(spec.size.height())
-                                     .arg(spec.seed)
-                                     .arg(spec.copies.size())
-                                     .toUtf8();
-        const QString stampPath = path + QStringLiteral(".stamp");
-        QFile stampFile(stampPath);
-        if (QFileInfo::exists(path) && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
-            continue;
-        const QImage img = drawPicture(spec);
-        if (!writeIfChanged(path, encode(img, path), error))
-            return false;
-        for (const auto &copy : spec.copies) {
-            const QString copyPath = root.filePath(copy.first);
-            if (!writeIfChanged(copyPath, encode(resized(img, copy.second), copyPath), error))
-                return false;
+    // Drawing is most of a first start, so it is spread over all cores
+    // (QPainter on a QImage is safe in worker threads).
+    const QList<ImageSpec> &images = content.images();
+    std::atomic<qsizetype> next{0};
+    std::mutex errorMutex;
+    QString firstError;
+    auto worker = [&] {
+        for (qsizetype i = next++; i < images.size(); i = next++) {
+            QString why;
+            if (!drawIfChanged(images[i], root, &why)) {
+                std::lock_guard lock(errorMutex);
+                if (firstError.isEmpty())
+                    firstError = why;
+            }
         }
-        if (!writeIfChanged(stampPath, stamp, error))
-            return false;
+    };
+    std::vector<std::thread> workers;
+    const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned i = 0; i < count; ++i)
+        workers.emplace_back(worker);
+    for (auto &w : workers)
+        w.join();
+    if (!firstError.isEmpty()) {
+        *error = firstError;
+        return false;
     }
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

@@ -89,9 +89,16 @@ QString sized(const QString &path, QSize s)
     return path.left(dot) + QStringLiteral("-%1x%2").arg(s.width()).arg(s.height()) + path.mid(dot);
 }
 
+// FNV-1a: the same seed in every run (qHash is randomised per process), so
+// pictures drawn once are recognised as up to date on the next start.
 quint32 seedOf(const QString &text)
 {
-    return static_cast<quint32>(qHash(text, 0x7e57));
+    quint32 h = 2166136261u;
+    for (char c : text.toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
 }
 
 } // namespace
