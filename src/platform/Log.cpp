@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +17,7 @@ struct LogState
     bool toStderr = true;
     std::unique_ptr<QFile> file;
     QStringList secrets;
+    QList<QRegularExpression> secretPatterns; // one per secret
     QStringList capture;
 };
 
@@ -26,24 +27,43 @@ LogState &state()
     return s;
 }
 
+// Matches `secret` however much of it an address percent-encodes: an encoder
+// may leave "+" or "/" as they are and write "%3D" or "%3d" for "=", so each
+// character may appear literally or as its %XX bytes in either case.
+QRegularExpression secretPattern(const QString &secret)
+{
+    auto hexDigit = [](int v) {
+        const QChar c = QChar::fromLatin1("0123456789ABCDEF"[v]);
+        return c.isDigit() ? QString(c) : QStringLiteral("[%1%2]").arg(c, c.toLower());
+    };
+    QString pattern;
+    for (const char32_t cp : secret.toUcs4()) {
+        const QString literal = QString::fromUcs4(&cp, 1);
+        QString encoded;
+        for (const char byte : literal.toUtf8())
+            encoded += QLatin1Char('%') + hexDigit(uchar(byte) >> 4) + hexDigit(uchar(byte) & 0xF);
+        pattern += QStringLiteral("(?:%1|%2)").arg(QRegularExpression::escape(literal), encoded);
+    }
+    return QRegularExpression(pattern);
+}
+
 } // namespace
 
 QString Log::redact(QString text)
 {
-    for (const QString &secret : std::as_const(state().secrets)) {
-        text.replace(secret, QStringLiteral("[redacted]"));
-        // Secrets also travel percent-encoded inside logged addresses.
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-        if (encoded != secret)
-            text.replace(encoded, QStringLiteral("[redacted]"));
-    }
+    for (const QRegularExpression &pattern : std::as_const(state().secretPatterns))
+        text.replace(pattern, QStringLiteral("[redacted]"));
     return text;
 }
 
 void Log::write(const QString &rawLine)
 {
     LogState &s = state();
-    const QString line = redact(rawLine);
+    // One call, one line: a break inside a remote value must not start a new one.
+    QString line = redact(rawLine);
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.capture.append(line);
     const QByteArray utf8 = line.toUtf8();
     if (s.toStderr) {
@@ -76,11 +96,17 @@ bool Log::setFile(const QString &path)
 void Log::addSecret(const QString &secret)
 {
     // Very short values would blank out ordinary words; secrets are long.
-    if (secret.size() >= 6 && !state().secrets.contains(secret))
+    if (secret.size() >= 6 && !state().secrets.contains(secret)) {
         state().secrets.append(secret);
+        state().secretPatterns.append(secretPattern(secret));
+    }
 }
 
-void Log::clearSecrets() { state().secrets.clear(); }
+void Log::clearSecrets()
+{
+    state().secrets.clear();
+    state().secretPatterns.clear();
+}
 
 QStringList Log::captured() { return state().capture; }
 void Log::clearCapture() { state().capture.clear(); }
