@@ -74,6 +74,19 @@ qint64 Settings::integer64(const QString &key, qint64 fallback) const
     return ok ? v : fallback;
 }
 
+int Settings::blockingTimeoutSeconds() const
+{
+    const int v = integer(QStringLiteral("BlockingTimeoutSeconds"), 30);
+    return v > 0 ? v : 30;
+}
+
+qint64 Settings::maxBodyBytes() const
+{
+    constexpr qint64 fallback = 64ll * 1024 * 1024;
+    const qint64 v = integer64(QStringLiteral("MaxBodyBytes"), fallback);
+    return v > 0 ? v : fallback;
+}
+
 double Settings::number(const QString &key, double fallback) const
 {
     bool ok = false;

@@ -23,8 +23,9 @@ public:
     qint64 integer64(const QString &key, qint64 fallback) const;
     double number(const QString &key, double fallback) const;
 
-    int blockingTimeoutSeconds() const { return integer(QStringLiteral("BlockingTimeoutSeconds"), 30); }
-    qint64 maxBodyBytes() const { return integer64(QStringLiteral("MaxBodyBytes"), 64ll * 1024 * 1024); }
+    // Always positive: to libcurl a zero time-out or cap means none at all.
+    int blockingTimeoutSeconds() const;
+    qint64 maxBodyBytes() const;
 
     static const QStringList &secretKeys();
 
