@@ -62,12 +62,18 @@ void SpriteImage::refresh()
     if (img.isNull() || m_tint == Qt::white) {
         m_tinted = QImage();
     } else {
-        m_tinted = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&m_tinted);
-        p.setCompositionMode(QPainter::CompositionMode_Multiply);
-        p.fillRect(m_tinted.rect(), m_tint);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, img);
+        // Channel by channel, alpha included. Painting the tint in a blend mode
+        // would bleed it into the half-transparent edges of a picture.
+        m_tinted = img.convertToFormat(QImage::Format_ARGB32);
+        const int tr = m_tint.red(), tg = m_tint.green(), tb = m_tint.blue(), ta = m_tint.alpha();
+        auto times = [](int a, int b) { return (a * b + 127) / 255; };
+        for (int y = 0; y < m_tinted.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_tinted.scanLine(y));
+            for (int x = 0; x < m_tinted.width(); ++x) {
+                const QRgb p = line[x];
+                line[x] = qRgba(times(qRed(p), tr), times(qGreen(p), tg), times(qBlue(p), tb), times(qAlpha(p), ta));
+            }
+        }
     }
     update();
     emit pictureChanged();
