@@ -1,0 +1,408 @@
+#include "DataFolder.h"
+#include "DeviceServices.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "Reachability.h"
+#include "Runtime.h"
+#include "Settings.h"
+#include "SpriteImage.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSettings>
+#include <QUrl>
+#include <QtTest>
+
+using namespace tvx;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// What the item paints at its own size, one pixel in the middle.
+QColor paintedPixel(SpriteImage &item)
+{
+    item.setSize({4, 4});
+    QImage target(4, 4, QImage::Format_ARGB32);
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    item.paint(&p);
+    p.end();
+    return target.pixelColor(2, 2);
+}
+
+QImage filled(QColor colour)
+{
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+}
+
+} // namespace
+
+class TestServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textIsWrittenWithoutAByteOrderMark()
+    {
+        test::TempEnv env;
+        const QString path = env.dataDir() + "/feeds/new/list.json";
+        QVERIFY(DataFolder::writeText(path, QStringLiteral("Gr\u00fc\u00dfe")));
+        QCOMPARE(readFile(path), QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
+    }
+
+    void textIsReadWithOrWithoutAByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("[\"Gr\u00fc\u00dfe\"]");
+        QTest::newRow("plain") << text.toUtf8() << text;
+        QTest::newRow("with a mark") << "\xEF\xBB\xBF" + text.toUtf8() << text;
+        QTest::newRow("a mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    }
+    void textIsReadWithOrWithoutAByteOrderMark()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        test::TempEnv env;
+        const QString path = env.dataDir() + "/t.json";
+        QVERIFY(writeFile(path, bytes));
+        QCOMPARE(DataFolder::readText(path), text);
+    }
+
+    void replacingAFileIsAtomic()
+    {
+        test::TempEnv env;
+        const QString path = env.dataDir() + "/projects.json";
+        QVERIFY(DataFolder::writeText(path, "old"));
+        QFile reader(path);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+
+        QVERIFY(DataFolder::writeText(path, "new"));
+        // Renamed over, not rewritten in place: a reader of the old file still
+        // sees it whole, and no temporary file is left behind.
+        QCOMPARE(reader.readAll(), QByteArray("old"));
+        QCOMPARE(DataFolder::readText(path), QStringLiteral("new"));
+        QCOMPARE(QDir(env.dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"projects.json"});
+    }
+
+    void missingFileHasNoBytesAnEmptyOneHasEmptyBytes()
+    {
+        test::TempEnv env;
+        const QString empty = env.dataDir() + "/empty.bin";
+        QVERIFY(DataFolder::writeBytes(empty, QByteArray()));
+        const auto present = DataFolder::readBytes(empty);
+        QVERIFY(present.has_value());
+        QVERIFY(present->isEmpty());
+        QVERIFY(!DataFolder::readBytes(env.dataDir() + "/missing.bin").has_value());
+        QCOMPARE(DataFolder::readText(env.dataDir() + "/missing.txt"), QString());
+    }
+
+    void namesFromRemoteValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("product number") << QStringLiteral("10234") << true;
+        QTest::newRow("file name") << QStringLiteral("data sheet.v2.pdf") << true;
+        QTest::newRow("percent that decodes to a letter") << QStringLiteral("%41") << true;
+        QTest::newRow("a lone percent") << QStringLiteral("100%") << true;
+        QTest::newRow("three dots") << QStringLiteral("...") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow(".") << QStringLiteral(".") << false;
+        QTest::newRow("..") << QStringLiteral("..") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("NUL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
+        QTest::newRow("encoded ..") << QStringLiteral("%2e%2e") << false;
+        QTest::newRow("encoded .. upper case") << QStringLiteral("%2E%2E") << false;
+        QTest::newRow("half encoded ..") << QStringLiteral(".%2e") << false;
+        QTest::newRow("encoded slash") << QStringLiteral("%2F") << false;
+        QTest::newRow("encoded backslash") << QStringLiteral("a%5cb") << false;
+        QTest::newRow("encoded NUL") << QStringLiteral("a%00") << false;
+        QTest::newRow("double encoded ..") << QStringLiteral("%252e%252e") << false;
+        QTest::newRow("triple encoded slash") << QStringLiteral("a%25252Fb") << false;
+        QTest::newRow("dot dot encoded slash") << QStringLiteral("..%2f") << false;
+    }
+    void namesFromRemoteValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        test::TempEnv env;
+        QCOMPARE(DataFolder::isSafeName(name), safe);
+        const std::optional<QString> path = DataFolder::path({QStringLiteral("docs"), name});
+        QCOMPARE(path.has_value(), safe);
+        if (safe)
+            QCOMPARE(*path, DataFolder::root() + "/docs/" + name);
+        QCOMPARE(Log::captured().size(), safe ? 0 : 1);
+    }
+
+    void insideTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("path"); // "<root>" stands for the data folder
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("a file") << QStringLiteral("<root>/a.json") << true;
+        QTest::newRow("in a subfolder") << QStringLiteral("<root>/docs/a.pdf") << true;
+        QTest::newRow("the folder itself") << QStringLiteral("<root>") << false;
+        QTest::newRow("the folder with a slash") << QStringLiteral("<root>/") << false;
+        QTest::newRow("its parent") << QStringLiteral("<root>/..") << false;
+        QTest::newRow("up and out") << QStringLiteral("<root>/docs/../../x") << false;
+        QTest::newRow("a sibling sharing the prefix") << QStringLiteral("<root>-evil/a.json") << false;
+        QTest::newRow("elsewhere") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("relative") << QStringLiteral("a.json") << false;
+    }
+    void insideTheDataFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        test::TempEnv env;
+        QCOMPARE(DataFolder::isInside(path.replace("<root>", DataFolder::root())), inside);
+    }
+
+    void preferenceWritesReachTheFileAtOnce_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("en");
+        QTest::newRow("comma") << QStringLiteral("a,b");
+        QTest::newRow("spaces around") << QStringLiteral("  padded ");
+        QTest::newRow("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u4e2d\u6587");
+        QTest::newRow("line break") << QStringLiteral("two\nlines");
+        QTest::newRow("variant-like") << QStringLiteral("@Variant(x)");
+        QTest::newRow("empty") << QString();
+    }
+    void preferenceWritesReachTheFileAtOnce()
+    {
+        QFETCH(QString, value);
+        test::TempEnv env;
+        PreferenceStore &store = PreferenceStore::instance();
+        store.setString("LanguageSelected", value);
+        // Settings objects of one process share unsaved changes: look at the file itself.
+        QVERIFY(readFile(env.prefsFile()).contains("LanguageSelected="));
+        {
+            const QSettings fresh(env.prefsFile(), QSettings::IniFormat);
+            QVERIFY(fresh.contains("LanguageSelected"));
+            QCOMPARE(fresh.value("LanguageSelected").toString(), value);
+        }
+        store.open(env.prefsFile());
+        QVERIFY(store.hasKey("LanguageSelected"));
+        QCOMPARE(store.getString("LanguageSelected"), value);
+
+        store.remove("LanguageSelected");
+        QVERIFY(!readFile(env.prefsFile()).contains("LanguageSelected="));
+    }
+
+    // A zero or negative value would mean "no time-out" / "no cap" to libcurl.
+    void unusableNumbersFallBackToTheDefaults_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<qint64>("cap");
+        constexpr qint64 defaultCap = 64ll * 1024 * 1024;
+        QTest::newRow("usable") << QStringLiteral("7") << 7 << qint64(7);
+        QTest::newRow("zero") << QStringLiteral("0") << 30 << defaultCap;
+        QTest::newRow("negative") << QStringLiteral("-5") << 30 << defaultCap;
+        QTest::newRow("not a number") << QStringLiteral("soon") << 30 << defaultCap;
+        QTest::newRow("empty") << QString() << 30 << defaultCap;
+    }
+    void unusableNumbersFallBackToTheDefaults()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, timeout);
+        QFETCH(qint64, cap);
+        test::TempEnv env;
+        Settings::instance().set("BlockingTimeoutSeconds", value);
+        Settings::instance().set("MaxBodyBytes", value);
+        QCOMPARE(Settings::instance().blockingTimeoutSeconds(), timeout);
+        QCOMPARE(Settings::instance().maxBodyBytes(), cap);
+    }
+
+    void configFileFromTheEnvironmentOrTheCommandLine()
+    {
+        test::TempEnv env;
+        QVERIFY(writeFile(env.path("env.ini"), "[General]\nContentHost=http://127.0.0.1:7001\n"));
+        QVERIFY(writeFile(env.path("cli.ini"), "[General]\nContentHost=http://127.0.0.1:7002\n"));
+        const QString defaultProductHost = Settings::instance().text("ProductApiHost");
+        qputenv("TERVOXA_CONFIG", env.path("env.ini").toLocal8Bit());
+        RuntimeOptions options;
+        options.dataDir = env.dataDir();
+        options.prefsFile = env.prefsFile();
+        options.realTime = false;
+        {
+            Runtime runtime(options);
+            QCOMPARE(Settings::instance().text("ContentHost"), QStringLiteral("http://127.0.0.1:7001"));
+            QCOMPARE(Settings::instance().text("ProductApiHost"), defaultProductHost);
+        }
+        options.configFile = env.path("cli.ini");
+        {
+            Runtime runtime(options);
+            QCOMPARE(Settings::instance().text("ContentHost"), QStringLiteral("http://127.0.0.1:7002"));
+        }
+        qunsetenv("TERVOXA_CONFIG");
+        Settings::instance().load();
+    }
+
+    void secretsNeverReachTheLog_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("secret"); // empty: the compiled-in value
+        QTest::addColumn<QString>("spelling");
+        const QString keyLike = QStringLiteral("Qx7/tK+2mW9=");
+        QTest::newRow("as it is") << "sKy" << keyLike << keyLike;
+        QTest::newRow("fully encoded") << "sKy" << keyLike << QString::fromLatin1(QUrl::toPercentEncoding(keyLike));
+        QTest::newRow("encoded in lower case") << "sKy" << keyLike << QStringLiteral("Qx7%2ftK%2b2mW9%3d");
+        QTest::newRow("partly encoded, as a query") << "sIV" << keyLike << QStringLiteral("Qx7/tK+2mW9%3D");
+        QTest::newRow("compiled-in key") << "apiKey" << QString() << QString();
+    }
+    void secretsNeverReachTheLog()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, secret);
+        QFETCH(QString, spelling);
+        test::TempEnv env;
+        if (secret.isEmpty())
+            spelling = secret = Settings::instance().text(key);
+        else
+            Settings::instance().set(key, secret);
+        QVERIFY(secret.size() >= 6);
+        QVERIFY(Log::setFile(env.path("debug.log")));
+
+        Log::write("GET https://search.example/q?key=" + spelling + "&page=2");
+        Log::setFile(QString());
+        const QString expected = QStringLiteral("GET https://search.example/q?key=[redacted]&page=2");
+        QCOMPARE(Log::captured(), QStringList{expected});
+        QCOMPARE(readFile(env.path("debug.log")), expected.toUtf8() + '\n');
+    }
+
+    void eachWriteIsOneLineInEverySink()
+    {
+        test::TempEnv env;
+        const QString path = env.path("logs/deeper/debug.log");
+        QVERIFY(Log::setFile(path));
+        Log::write("one");
+        Log::write("Refused unsafe file name: \"a\r\nb\nc\"");
+        Log::setFile(QString());
+        Log::write("after the file closed");
+
+        QCOMPARE(readFile(path), QByteArray("one\nRefused unsafe file name: \"a b c\"\n"));
+        QCOMPARE(Log::captured(),
+                 (QStringList{"one", "Refused unsafe file name: \"a b c\"", "after the file closed"}));
+        QCOMPARE(Log::count("one"), 1);
+    }
+
+    void reachabilityIsForcedOffOrOverridden_data()
+    {
+        QTest::addColumn<int>("override"); // -1: none
+        QTest::addColumn<bool>("forcedOffline");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("--offline") << -1 << true << false;
+        QTest::newRow("test switch off") << 0 << false << false;
+        QTest::newRow("test switch on") << 1 << false << true;
+        QTest::newRow("test switch off and --offline") << 0 << true << false;
+    }
+    void reachabilityIsForcedOffOrOverridden()
+    {
+        QFETCH(int, override);
+        QFETCH(bool, forcedOffline);
+        QFETCH(bool, reachable);
+        test::TempEnv env;
+        Reachability::setOverride(override < 0 ? std::nullopt : std::optional<bool>(override == 1));
+        Reachability::setForcedOffline(forcedOffline);
+        const bool answer = Reachability::isReachable();
+        Reachability::setForcedOffline(false);
+        QCOMPARE(answer, reachable);
+    }
+
+    void addressesTheDesktopMayOpen_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << QStringLiteral("https://www.tervoxa.com/products?id=4") << true;
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/doc.pdf") << true;
+        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://WWW.TERVOXA.COM/") << true;
+        QTest::newRow("tel") << QStringLiteral("tel:+441512345678") << true;
+        QTest::newRow("mailto") << QStringLiteral("mailto:info@tervoxa.com?subject=Repair") << true;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("javascript, mixed case") << QStringLiteral("JavaScript:alert(1)") << false;
+        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false;
+        QTest::newRow("ftp") << QStringLiteral("ftp://files.example/a") << false;
+        QTest::newRow("http without a host") << QStringLiteral("http:///etc/passwd") << false;
+        QTest::newRow("relative") << QStringLiteral("docs/a.pdf") << false;
+        QTest::newRow("absolute path") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("leading space before javascript") << QStringLiteral(" javascript:alert(1)") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void addressesTheDesktopMayOpen()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        test::TempEnv env;
+        QCOMPARE(DesktopUrlOpener::isAllowedAddress(address), allowed);
+        if (!allowed) {
+            // Refused before any handler starts, with one line saying so.
+            DesktopUrlOpener opener;
+            QVERIFY(!opener.open(address));
+            QCOMPARE(Log::captured(), QStringList{"Refused to open address: " + address});
+        }
+    }
+
+    void overrideSpriteIsShownOverTheSprite()
+    {
+        SpriteImage item;
+        item.setFillMode(SpriteImage::Stretch);
+        item.setSprite(filled(Qt::red));
+        QCOMPARE(paintedPixel(item), QColor(Qt::red));
+        item.setOverrideSprite(filled(Qt::blue));
+        QCOMPARE(paintedPixel(item), QColor(Qt::blue));
+        item.setSprite(filled(Qt::green)); // a new sprite stays under the override
+        QCOMPARE(paintedPixel(item), QColor(Qt::blue));
+        item.setOverrideSprite(QImage());
+        QCOMPARE(paintedPixel(item), QColor(Qt::green));
+    }
+
+    void tintMultipliesEachChannel_data()
+    {
+        QTest::addColumn<QColor>("pixel");
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("opaque") << QColor(200, 100, 50) << QColor(255, 128, 0) << QColor(200, 50, 0);
+        QTest::newRow("white tint changes nothing") << QColor(200, 100, 50) << QColor(Qt::white) << QColor(200, 100, 50);
+        QTest::newRow("half-transparent edge keeps its colour")
+            << QColor(0, 0, 0, 128) << QColor(255, 0, 0) << QColor(0, 0, 0, 128);
+        QTest::newRow("half-transparent grey") << QColor(100, 100, 100, 128) << QColor(255, 255, 0)
+                                               << QColor(100, 100, 0, 128);
+        QTest::newRow("tint alpha fades") << QColor(Qt::white) << QColor(0, 255, 0, 128) << QColor(0, 255, 0, 128);
+    }
+    void tintMultipliesEachChannel()
+    {
+        QFETCH(QColor, pixel);
+        QFETCH(QColor, tint);
+        QFETCH(QColor, shown);
+        SpriteImage item;
+        item.setFillMode(SpriteImage::Stretch);
+        item.setSprite(filled(pixel));
+        item.setTint(tint);
+        const QColor painted = paintedPixel(item);
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
+        QVERIFY2(near(painted.red(), shown.red()) && near(painted.green(), shown.green())
+                     && near(painted.blue(), shown.blue()) && near(painted.alpha(), shown.alpha()),
+                 qPrintable(QStringLiteral("painted %1, expected %2")
+                                .arg(painted.name(QColor::HexArgb), shown.name(QColor::HexArgb))));
+    }
+};
+
+QTEST_MAIN(TestServices)
+#include "tst_services.moc"
