@@ -242,7 +242,6 @@ HelpDesk::Ticket *HelpDesk::ticket(const QString &id)
 DeskReply HelpDesk::handle(const QString &method, const QString &path, const QHash<QString, QString> &query,
                            const QString &authorization, const QString &orgIdHeader, const QByteArray &body)
 {
-    Q_UNUSED(query);
     // The app sends the bare token; the scheme word of the service's own clients is accepted too.
     QString token = authorization;
     if (token.startsWith(QLatin1String("Zoho-oauthtoken ")))

@@ -94,8 +94,8 @@ QString contentType(const QString &path)
 // the resolved file must stay inside `root`, so no request reaches other files.
 void serveFile(const QString &root, const Request &req, Response &res)
 {
-    const QString path = QUrl::fromPercentEncoding(QByteArray::fromStdString(req.path));
-    const QStringList segments = path.split(QLatin1Char('/')).mid(1);
+    // The server has decoded the path once already; decoding again would read another name than was asked for.
+    const QStringList segments = q(req.path).split(QLatin1Char('/')).mid(1);
     for (const QString &s : segments) {
         if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String("..") || s.contains(QLatin1Char('\\'))
             || s.contains(QChar(0))) {
@@ -116,7 +116,7 @@ void serveFile(const QString &root, const Request &req, Response &res)
         sendText(res, 404, "Not found\n");
         return;
     }
-    res.status = 200;
+    // Status left unset: the server then answers a Range request with 206, as video players expect.
     res.set_content(f.readAll().toStdString(), contentType(file).toStdString());
 }
 
@@ -495,7 +495,7 @@ void DemoServices::addRoutes()
         QString lang;
         const QString filters = param(req, "filters").trimmed();
         if (!filters.isEmpty()) {
-            static const QRegularExpression langFilter(QStringLiteral("^lang:\"?([A-Za-z-]+)\"?$"));
+            const QRegularExpression langFilter(QStringLiteral("^lang:\"?([A-Za-z-]+)\"?$"));
             const QRegularExpressionMatch m = langFilter.match(filters);
             if (!m.hasMatch())
                 return badRequest(QStringLiteral("Unsupported filter: only lang:CODE is indexed"));

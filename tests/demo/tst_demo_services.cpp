@@ -480,8 +480,13 @@ void DemoServicesTest::galleryMedia()
             const Reply video = request(full);
             // Made with ffmpeg when it is installed, 404 otherwise.
             QVERIFY(video.status == 200 || video.status == 404);
-            if (video.status == 200)
+            if (video.status == 200) {
                 QCOMPARE(video.body.mid(4, 4), QByteArray("ftyp"));
+                // Players read videos in ranges.
+                const Reply part = request(full, "GET", {{"Range", "bytes=0-99"}});
+                QCOMPARE(part.status, 206);
+                QCOMPARE(part.body, video.body.left(100));
+            }
         } else {
             pictureKinds.insert(ext);
             thumb = str(e["media_details"]["sizes"]["medium"]["source_url"]);
@@ -762,6 +767,7 @@ void DemoServicesTest::staticFilesStayInside_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("dot-dot") << int(Host::ProductApi) << "/docs/../../demo.ini";
     QTest::newRow("encoded dot-dot") << int(Host::ProductApi) << "/docs/%2e%2e/%2e%2e/demo.ini";
+    QTest::newRow("double-encoded dot-dot") << int(Host::ProductApi) << "/docs/%252e%252e/%252e%252e/demo.ini";
     QTest::newRow("encoded slash") << int(Host::ProductMedia) << "/wp-content/uploads/..%2f..%2fdemo.ini";
     QTest::newRow("drawing stamp") << int(Host::GalleryMedia) << "/wp-content/uploads/gallery/chute-lining.jpeg.stamp";
     QTest::newRow("missing file") << int(Host::Content) << "/Tervoxa_App/PAVO/2041/none.jpg";
