@@ -386,6 +386,26 @@ private slots:
         QVERIFY2(f.error.contains("protocol", Qt::CaseInsensitive), qPrintable(f.error));
     }
 
+    void certificatesAreVerified_data()
+    {
+        QTest::addColumn<bool>("blocking");
+        addForBothHandles("self-signed", [](QTestData &) {});
+    }
+    void certificatesAreVerified()
+    {
+        QFETCH(bool, blocking);
+        test::TempEnv env;
+        TestServer server(TestServer::Transport::Tls);
+        TestServer::Reply reply;
+        reply.body = "should not be read";
+        server.get("/x", reply);
+
+        const Fetched f = fetch(blocking, server.url("/x"));
+        QCOMPARE(f.outcome, HttpOutcome::NetworkError);
+        QVERIFY(f.body.isEmpty());
+        QVERIFY2(f.error.contains("certificate", Qt::CaseInsensitive), qPrintable(f.error));
+    }
+
     void silentServerKeepsTheTaskWaitingUntilItsOwnerGoes()
     {
         test::TempEnv env;

@@ -1,6 +1,8 @@
 #include "TestServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <QHash>
 #include <QUrl>
@@ -28,9 +30,49 @@ QByteArray TestServer::Request::queryValue(const QByteArray &name) const
     return q.queryItemValue(QString::fromUtf8(name), QUrl::FullyDecoded).toUtf8();
 }
 
+namespace {
+
+// A certificate for 127.0.0.1 signed by its own key.
+struct SelfSigned
+{
+    EVP_PKEY *key = EVP_EC_gen("P-256");
+    X509 *cert = X509_new();
+
+    SelfSigned()
+    {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME *name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("127.0.0.1"),
+                                   -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~SelfSigned()
+    {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+
+std::unique_ptr<httplib::Server> makeServer(TestServer::Transport transport)
+{
+    if (transport == TestServer::Transport::Plain)
+        return std::make_unique<httplib::Server>();
+    const SelfSigned credentials; // the server keeps its own references
+    return std::make_unique<httplib::SSLServer>(credentials.cert, credentials.key);
+}
+
+} // namespace
+
 struct TestServer::Impl
 {
-    httplib::Server server;
+    explicit Impl(Transport t) : server(makeServer(t)), scheme(t == Transport::Tls ? "https" : "http") {}
+    std::unique_ptr<httplib::Server> server;
+    QString scheme;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -94,18 +136,18 @@ struct TestServer::Impl
     }
 };
 
-TestServer::TestServer() : d(std::make_unique<Impl>())
+TestServer::TestServer(Transport transport) : d(std::make_unique<Impl>(transport))
 {
     auto handler = [this](const httplib::Request &req, httplib::Response &res) { d->serve(req, res); };
-    d->server.Get(".*", handler);
-    d->server.Post(".*", handler);
-    d->server.Put(".*", handler);
-    d->server.Patch(".*", handler);
-    d->server.Delete(".*", handler);
-    d->server.set_keep_alive_max_count(1);
-    d->port = d->server.bind_to_any_port("127.0.0.1");
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    while (!d->server.is_running())
+    d->server->Get(".*", handler);
+    d->server->Post(".*", handler);
+    d->server->Put(".*", handler);
+    d->server->Patch(".*", handler);
+    d->server->Delete(".*", handler);
+    d->server->set_keep_alive_max_count(1);
+    d->port = d->server->bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    while (!d->server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -116,7 +158,7 @@ TestServer::~TestServer()
         d->stopping = true;
     }
     d->stopped.notify_all();
-    d->server.stop();
+    d->server->stop();
     if (d->thread.joinable())
         d->thread.join();
 }
@@ -125,7 +167,7 @@ int TestServer::port() const { return d->port; }
 
 QString TestServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port) + path;
+    return QStringLiteral("%1://127.0.0.1:%2").arg(d->scheme).arg(d->port) + path;
 }
 
 void TestServer::on(const QByteArray &method, const QByteArray &path, Reply reply)

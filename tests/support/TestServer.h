@@ -37,14 +37,17 @@ public:
         QByteArray queryValue(const QByteArray &name) const; // decoded
     };
     using Handler = std::function<Reply(const Request &)>;
+    // Tls serves https with a freshly made self-signed certificate, which no
+    // client that verifies certificates accepts.
+    enum class Transport { Plain, Tls };
 
-    TestServer();
+    explicit TestServer(Transport transport = Transport::Plain);
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
 
     int port() const;
-    QString url(const QString &path = QString()) const; // "http://127.0.0.1:PORT" + path
+    QString url(const QString &path = QString()) const; // "http(s)://127.0.0.1:PORT" + path
 
     void on(const QByteArray &method, const QByteArray &path, Reply reply);
     void on(const QByteArray &method, const QByteArray &path, Handler handler);
