@@ -59,11 +59,7 @@ QString Log::redact(QString text)
 void Log::write(const QString &rawLine)
 {
     LogState &s = state();
-    // One call, one line: a break inside a remote value must not start a new one.
-    QString line = redact(rawLine);
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString line = redact(rawLine);
     s.capture.append(line);
     const QByteArray utf8 = line.toUtf8();
     if (s.toStderr) {

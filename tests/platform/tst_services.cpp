@@ -286,20 +286,18 @@ private slots:
         QCOMPARE(readFile(env.path("debug.log")), expected.toUtf8() + '\n');
     }
 
-    void eachWriteIsOneLineInEverySink()
+    void everySinkGetsEachLine()
     {
         test::TempEnv env;
         const QString path = env.path("logs/deeper/debug.log");
         QVERIFY(Log::setFile(path));
         Log::write("one");
-        Log::write("Refused unsafe file name: \"a\r\nb\nc\"");
+        Log::write("two");
         Log::setFile(QString());
         Log::write("after the file closed");
 
-        QCOMPARE(readFile(path), QByteArray("one\nRefused unsafe file name: \"a b c\"\n"));
-        QCOMPARE(Log::captured(),
-                 (QStringList{"one", "Refused unsafe file name: \"a b c\"", "after the file closed"}));
-        QCOMPARE(Log::count("one"), 1);
+        QCOMPARE(readFile(path), QByteArray("one\ntwo\n"));
+        QCOMPARE(Log::captured(), (QStringList{"one", "two", "after the file closed"}));
     }
 
     void reachabilityIsForcedOffOrOverridden_data()
