@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tervoxa
+
+// The navigation bar of most screens: a top bar with the home mark and the
+// product search and settings, a bottom bar with the main sections. It covers the whole
+// screen but only its two bars take taps; screens keep their content between
+// `topBarHeight` and `bottomBarHeight`.
+Item {
+    id: bar
+    objectName: "NavigationBar"
+    anchors.fill: parent
+    z: 50
+
+    readonly property int topBarHeight: topBar.height
+    readonly property int bottomBarHeight: bottomBar.height
+
+    NavigationManager { id: nav }
+
+    component NavButton: Button {
+        id: control
+        property string glyph
+        property string caption
+        // Equal shares of the bar, whatever the caption.
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.fillHeight: true
+        Layout.minimumWidth: Theme.touch
+        flat: true
+        padding: 0
+        contentItem: Column {
+            spacing: 2
+            opacity: control.enabled ? 1 : 0.38
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.glyph
+                font.family: "DejaVu Sans"
+                font.pixelSize: 22
+                color: "white"
+            }
+            Text {
+                width: control.width - 6
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: control.caption
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: "#d6e4f5"
+            }
+        }
+        background: Rectangle {
+            color: control.down ? Theme.primaryLight : "transparent"
+        }
+    }
+
+    Rectangle {
+        id: topBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 64
+        color: Theme.primary
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: Theme.margin / 2; rightMargin: Theme.margin / 2 }
+            spacing: Theme.spacing
+
+            Button {
+                id: homeTop
+                objectName: "btnHomeTop"
+                flat: true
+                padding: 6
+                Layout.preferredHeight: Theme.touch
+                onClicked: nav.OpenSeriesScreen()
+                contentItem: Text {
+                    text: "TERVOXA"
+                    color: "white"
+                    opacity: homeTop.enabled ? 1 : 0.38
+                    font.pixelSize: 17
+                    font.weight: Font.Bold
+                    font.letterSpacing: 2
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: Theme.radius
+                    color: homeTop.down ? Theme.primaryLight : "transparent"
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 40
+                radius: 20
+                color: search.enabled ? "white" : "#4d6f93"
+
+                TextField {
+                    id: search
+                    objectName: "imp_ProductSearch"
+                    anchors { left: parent.left; right: searchButton.left; verticalCenter: parent.verticalCenter }
+                    anchors.leftMargin: 14
+                    placeholderText: "Search products"
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.text
+                    background: null
+                    topPadding: 0
+                    bottomPadding: 0
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onAccepted: nav.SearchProducts()
+                }
+
+                // Magnifier drawn from a ring and a handle.
+                AbstractButton {
+                    id: searchButton
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    width: Theme.touch
+                    height: Theme.touch
+                    enabled: search.enabled
+                    onClicked: nav.SearchProducts()
+                    contentItem: Item {
+                        opacity: searchButton.enabled ? 1 : 0.38
+                        Rectangle {
+                            x: 14; y: 13
+                            width: 15; height: 15
+                            radius: 7.5
+                            color: "transparent"
+                            border.color: Theme.primary
+                            border.width: 2.5
+                        }
+                        Rectangle {
+                            x: 26; y: 27
+                            width: 8; height: 3
+                            radius: 1.5
+                            rotation: 45
+                            color: Theme.primary
+                        }
+                    }
+                }
+            }
+
+            Button {
+                id: settings
+                objectName: "btnSettings"
+                flat: true
+                padding: 0
+                Layout.preferredWidth: Theme.touch
+                Layout.preferredHeight: Theme.touch
+                onClicked: nav.OpenSettingsScene()
+                contentItem: Text {
+                    text: "\u2699"
+                    color: "white"
+                    opacity: settings.enabled ? 1 : 0.38
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 24
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: Theme.touch / 2
+                    color: settings.down ? Theme.primaryLight : "transparent"
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 64
+        color: Theme.primary
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 1
+            color: Theme.primaryLight
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            NavButton {
+                objectName: "btnHome"
+                glyph: "\u2302"
+                caption: "Home"
+                onClicked: nav.OpenSeriesScreen()
+            }
+            NavButton {
+                objectName: "btnDownloads"
+                glyph: "\u2B07"
+                caption: "Downloads"
+                onClicked: nav.OpenProjectsManagementScreen()
+            }
+            NavButton {
+                objectName: "btnPAVOSearch"
+                glyph: "\u25A4"
+                caption: "Case studies"
+                onClicked: nav.OpenPAVOSearch()
+            }
+            NavButton {
+                objectName: "btnFindDistributor"
+                glyph: "\u25CE"
+                caption: "Distributors"
+                onClicked: nav.OpenDistributorFinder()
+            }
+            NavButton {
+                objectName: "btnContact"
+                glyph: "\u260E"
+                caption: "Contact"
+                onClicked: nav.OpenContactScreen()
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#include "NavigationManager.h"
+
+#include "AppManager.h"
+#include "Log.h"
+#include "Reachability.h"
+#include "Screens.h"
+
+namespace tvx {
+
+namespace {
+void openScreen(const char *name) { Screens::instance().open(QString::fromLatin1(name)); }
+} // namespace
+
+NavigationManager::NavigationManager(QObject *parent) : Controller(parent) {}
+
+void NavigationManager::start()
+{
+    // The shared state lives on the long-lived object; the bar only reads it.
+    m_manager = AppManager::find();
+
+    const bool online = Reachability::isReachable();
+    if (online)
+        Log::write(parent() ? parent()->objectName() : objectName());
+    for (Button *b : {&btnHome, &btnPAVOSearch, &btnFindDistributor, &btnSettings, &btnHomeTop})
+        b->setInteractable(online);
+    imp_ProductSearch.setInteractable(online);
+    btnDownloads.setInteractable(true);
+    btnContact.setInteractable(true);
+}
+
+void NavigationManager::OpenSeriesScreen() { openScreen("SeriesSelectionScreen"); }
+void NavigationManager::OpenSearchScreen() { openScreen("SearchProductScene"); }
+void NavigationManager::OpenPAVOSearch() { openScreen("PAVO_SearchScene"); }
+void NavigationManager::OpenSettingsScene() { openScreen("SettingsScene"); }
+void NavigationManager::OpenPAVOGenerator() { openScreen("PAVO_Generator"); }
+void NavigationManager::OpenDistributorFinder() { openScreen("FindDistributorScene"); }
+void NavigationManager::OpenGalleryScreen() { openScreen("GalleryScene"); }
+void NavigationManager::OpenTicketsScreen() { openScreen("TicketsScreen"); }
+void NavigationManager::OpenContactScreen() { openScreen("ContactScene"); }
+void NavigationManager::OpenProjectsManagementScreen() { openScreen("ProjectsManagement"); }
+
+void NavigationManager::SearchProducts()
+{
+    if (!m_manager) {
+        Log::write(QStringLiteral("Product search: no AppManager object"));
+        return;
+    }
+    m_manager->SearchProducts(imp_ProductSearch.text());
+}
+
+} // namespace tvx

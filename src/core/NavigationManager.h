@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Controller.h"
+#include "UiHandles.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+class AppManager;
+
+// The navigation bar shared by most screens: opens the other screens by name
+// and hands the search words to the product search.
+class NavigationManager : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit NavigationManager(QObject *parent = nullptr);
+
+    InputField imp_ProductSearch{this, "imp_ProductSearch"};
+    QPointer<AppManager> m_manager;
+    Button btnHome{this, "btnHome"};
+    Button btnDownloads{this, "btnDownloads"};
+    Button btnPAVOSearch{this, "btnPAVOSearch"};
+    Button btnFindDistributor{this, "btnFindDistributor"};
+    Button btnContact{this, "btnContact"};
+    Button btnSettings{this, "btnSettings"};
+    Button btnHomeTop{this, "btnHomeTop"};
+
+    // Reads the network state once: offline, only the saved documents and the
+    // contacts stay usable.
+    void start() override;
+
+    Q_INVOKABLE void OpenSeriesScreen();
+    Q_INVOKABLE void OpenSearchScreen();
+    Q_INVOKABLE void OpenPAVOSearch();
+    Q_INVOKABLE void OpenSettingsScene();
+    Q_INVOKABLE void OpenPAVOGenerator();
+    Q_INVOKABLE void OpenDistributorFinder();
+    Q_INVOKABLE void OpenGalleryScreen();
+    Q_INVOKABLE void OpenTicketsScreen();
+    Q_INVOKABLE void OpenContactScreen();
+    Q_INVOKABLE void OpenProjectsManagementScreen();
+    Q_INVOKABLE void SearchProducts();
+};
+
+} // namespace tvx
