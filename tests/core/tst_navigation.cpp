@@ -1,0 +1,146 @@
+#include "AppManager.h"
+#include "Controller.h"
+#include "Log.h"
+#include "NavigationManager.h"
+#include "Reachability.h"
+#include "Screens.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+using namespace tvx;
+using tvx::test::stepFrames;
+
+namespace {
+
+const QStringList kButtons{"btnHome",    "btnDownloads", "btnPAVOSearch", "btnFindDistributor",
+                           "btnContact", "btnSettings",  "btnHomeTop"};
+
+NavigationManager *bar()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : controllersUnder(root))
+            if (auto *nav = qobject_cast<NavigationManager *>(c))
+                return nav;
+    return nullptr;
+}
+
+Button *buttonNamed(NavigationManager *nav, const QString &name)
+{
+    for (Button *b : {&nav->btnHome, &nav->btnDownloads, &nav->btnPAVOSearch, &nav->btnFindDistributor,
+                      &nav->btnContact, &nav->btnSettings, &nav->btnHomeTop})
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+// Whether `screen` was asked for: opened, or refused as unknown while it is
+// not built yet.
+bool wasOpened(const QString &screen)
+{
+    return Screens::instance().activeScreenName() == screen || Log::contains("Unknown screen: " + screen);
+}
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void networkStateAtOpeningDecidesWhatIsUsable_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("usable");
+        QTest::newRow("online") << true << (kButtons + QStringList{"imp_ProductSearch"});
+        QTest::newRow("offline") << false << QStringList{"btnDownloads", "btnContact"};
+    }
+    void networkStateAtOpeningDecidesWhatIsUsable()
+    {
+        QFETCH(bool, online);
+        QFETCH(QStringList, usable);
+        test::ScreenEnv env;
+        Reachability::setOverride(online);
+        QVERIFY(env.openScreen("NavBarFixture"));
+        NavigationManager *nav = bar();
+        QVERIFY(nav);
+        QVERIFY(Controller::bindingErrors().isEmpty());
+
+        auto check = [&] {
+            for (const QString &name : kButtons)
+                QVERIFY2(buttonNamed(nav, name)->isInteractable() == usable.contains(name), qPrintable(name));
+            QCOMPARE(nav->imp_ProductSearch.isInteractable(), usable.contains("imp_ProductSearch"));
+        };
+        check();
+        QCOMPARE(Log::contains("NavigationBar"), online);
+
+        // Read once, when the screen opens.
+        Reachability::setOverride(!online);
+        stepFrames(3);
+        check();
+    }
+
+    void eachOperationAndButtonOpensItsScreen_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("series") << "OpenSeriesScreen" << "btnHome" << "SeriesSelectionScreen";
+        QTest::newRow("series from the top") << "OpenSeriesScreen" << "btnHomeTop" << "SeriesSelectionScreen";
+        QTest::newRow("search") << "OpenSearchScreen" << "" << "SearchProductScene";
+        QTest::newRow("case studies") << "OpenPAVOSearch" << "btnPAVOSearch" << "PAVO_SearchScene";
+        QTest::newRow("settings") << "OpenSettingsScene" << "btnSettings" << "SettingsScene";
+        QTest::newRow("submission") << "OpenPAVOGenerator" << "" << "PAVO_Generator";
+        QTest::newRow("distributors") << "OpenDistributorFinder" << "btnFindDistributor" << "FindDistributorScene";
+        QTest::newRow("gallery") << "OpenGalleryScreen" << "" << "GalleryScene";
+        QTest::newRow("tickets") << "OpenTicketsScreen" << "" << "TicketsScreen";
+        QTest::newRow("contact") << "OpenContactScreen" << "btnContact" << "ContactScene";
+        QTest::newRow("projects") << "OpenProjectsManagementScreen" << "btnDownloads" << "ProjectsManagement";
+    }
+    void eachOperationAndButtonOpensItsScreen()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        {
+            test::ScreenEnv env;
+            QVERIFY(env.openScreen("NavBarFixture"));
+            // Called the way the layout calls it.
+            QVERIFY(QMetaObject::invokeMethod(bar(), operation.toLatin1().constData()));
+            stepFrames(1);
+            QVERIFY2(wasOpened(screen), qPrintable(Log::captured().join('\n')));
+        }
+        if (button.isEmpty())
+            return;
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("NavBarFixture"));
+        buttonNamed(bar(), button)->click();
+        stepFrames(1);
+        QVERIFY2(wasOpened(screen), qPrintable(Log::captured().join('\n')));
+    }
+
+    void searchHandsTheFieldTextOnEvenWhenEmpty_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "epoxy coating";
+    }
+    void searchHandsTheFieldTextOnEvenWhenEmpty()
+    {
+        QFETCH(QString, words);
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("NavBarFixture"));
+        AppManager *manager = AppManager::find();
+        QVERIFY(manager);
+        QCOMPARE(bar()->m_manager.data(), manager);
+        manager->m_SearchData = "left from before";
+        bar()->imp_ProductSearch.setText(words);
+        // The field's "enter" runs the search, as a tap on the keyboard does.
+        QVERIFY(QMetaObject::invokeMethod(bar()->imp_ProductSearch.object(), "accepted"));
+        QCOMPARE(manager->m_SearchData, words);
+        stepFrames(1);
+        QVERIFY(wasOpened("SearchProductScene"));
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
