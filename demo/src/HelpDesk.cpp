@@ -2,8 +2,10 @@
 
 #include "Crypto.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace tvxdemo {
@@ -63,7 +65,7 @@ QString HelpDesk::nextId()
     return QString::number(m_nextId++);
 }
 
-void HelpDesk::seed(const QJsonObject &data)
+void HelpDesk::seed(const QJsonObject &data, const QString &stateFile)
 {
     std::lock_guard lock(m_mutex);
     const QJsonObject api = data["api_user"].toObject();
@@ -71,12 +73,97 @@ void HelpDesk::seed(const QJsonObject &data)
     for (const QJsonValue &a : data["agents"].toArray())
         m_agents.append({a["name"].toString(), a["email"].toString(), a["roleName"].toString(), QStringLiteral("AGENT")});
     m_welcome = data["welcome"].toObject();
+    m_stateFile = stateFile;
+    if (loadState())
+        return;
     for (const QJsonValue &cv : data["contacts"].toArray()) {
         const QJsonObject c = cv.toObject();
         const QString id = addContact(c["firstName"].toString(), c["lastName"].toString(), c["email"].toString(),
                                       c["mobile"].toString());
         for (const QJsonValue &t : c["tickets"].toArray())
             addSeedTicket(id, t.toObject());
+    }
+    saveState();
+}
+
+QJsonObject HelpDesk::personState(const Person &p)
+{
+    return QJsonObject{{"name", p.name}, {"email", p.email}, {"roleName", p.roleName}, {"type", p.type}};
+}
+
+HelpDesk::Person HelpDesk::personFromState(const QJsonValue &v)
+{
+    return {v["name"].toString(), v["email"].toString(), v["roleName"].toString(), v["type"].toString()};
+}
+
+bool HelpDesk::loadState()
+{
+    if (m_stateFile.isEmpty())
+        return false;
+    QFile f(m_stateFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject state = QJsonDocument::fromJson(f.readAll()).object();
+    if (state["version"].toInt() != 1)
+        return false; // unreadable or of another layout: start again from the demo data
+    m_nextId = state["nextId"].toString().toLongLong();
+    m_nextNumber = state["nextNumber"].toInt();
+    for (const QJsonValue &cv : state["contacts"].toArray()) {
+        const Contact c{cv["id"].toString(), cv["firstName"].toString(), cv["lastName"].toString(),
+                        cv["email"].toString(), cv["mobile"].toString(),
+                        QDateTime::fromString(cv["created"].toString(), Qt::ISODateWithMs)};
+        m_contacts.insert(c.id, c);
+        m_contactOrder.append(c.id);
+    }
+    for (const QJsonValue &tv : state["tickets"].toArray()) {
+        Ticket t{tv["id"].toString(), tv["number"].toString(), tv["contactId"].toString(), tv["departmentId"].toString(),
+                 tv["subject"].toString(), tv["description"].toString(), tv["status"].toString(),
+                 QDateTime::fromString(tv["created"].toString(), Qt::ISODateWithMs),
+                 QDateTime::fromString(tv["modified"].toString(), Qt::ISODateWithMs), {}};
+        for (const QJsonValue &ev : tv["entries"].toArray()) {
+            t.entries.append({ev["id"].toString(), ev["type"].toString(), ev["content"].toString(),
+                              ev["plainText"].toString(), personFromState(ev["author"]), ev["direction"].toString(),
+                              QDateTime::fromString(ev["time"].toString(), Qt::ISODateWithMs)});
+        }
+        m_tickets.insert(t.id, t);
+        m_ticketOrder.append(t.id);
+    }
+    return true;
+}
+
+void HelpDesk::saveState() const
+{
+    if (m_stateFile.isEmpty())
+        return;
+    QJsonArray contacts;
+    for (const QString &id : m_contactOrder) {
+        const Contact &c = m_contacts[id];
+        contacts.append(QJsonObject{{"id", c.id}, {"firstName", c.firstName}, {"lastName", c.lastName},
+                                    {"email", c.email}, {"mobile", c.mobile}, {"created", stamp(c.created)}});
+    }
+    QJsonArray tickets;
+    for (const QString &id : m_ticketOrder) {
+        const Ticket &t = m_tickets[id];
+        QJsonArray entries;
+        for (const Entry &e : t.entries) {
+            entries.append(QJsonObject{{"id", e.id}, {"type", e.type}, {"content", e.content},
+                                       {"plainText", e.plainText}, {"author", personState(e.author)},
+                                       {"direction", e.direction}, {"time", stamp(e.time)}});
+        }
+        tickets.append(QJsonObject{{"id", t.id}, {"number", t.number}, {"contactId", t.contactId},
+                                   {"departmentId", t.departmentId}, {"subject", t.subject},
+                                   {"description", t.description}, {"status", t.status},
+                                   {"created", stamp(t.created)}, {"modified", stamp(t.modified)},
+                                   {"entries", entries}});
+    }
+    const QJsonObject state{{"version", 1}, {"nextId", QString::number(m_nextId)}, {"nextNumber", m_nextNumber},
+                            {"contacts", contacts}, {"tickets", tickets}};
+    QSaveFile f(m_stateFile);
+    // Best effort: a state that cannot be saved still serves this run from memory.
+    if (f.open(QIODevice::WriteOnly)) {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+        f.commit();
     }
 }
 
@@ -265,6 +352,15 @@ DeskReply HelpDesk::handle(const QString &method, const QString &path, const QHa
     }
 
     std::lock_guard lock(m_mutex);
+    DeskReply reply = route(method, parts, query, bodyObject);
+    if (reply.status == 200 && method != QLatin1String("GET"))
+        saveState();
+    return reply;
+}
+
+DeskReply HelpDesk::route(const QString &method, const QStringList &parts, const QHash<QString, QString> &query,
+                          const QJsonObject &bodyObject)
+{
     const QString &resource = parts[3];
     const qsizetype n = parts.size();
     if (resource == QLatin1String("contacts")) {
@@ -279,8 +375,10 @@ DeskReply HelpDesk::handle(const QString &method, const QString &path, const QHa
         if (n == 4 && method == QLatin1String("POST"))
             return createTicket(bodyObject);
         if (n == 4 && method == QLatin1String("GET")) {
+            bool ok = false;
+            const int limit = qBound(1, query.value(QStringLiteral("limit")).toInt(&ok), 100);
             QJsonArray data;
-            for (auto it = m_ticketOrder.crbegin(); it != m_ticketOrder.crend(); ++it)
+            for (auto it = m_ticketOrder.crbegin(); it != m_ticketOrder.crend() && data.size() < (ok ? limit : 10); ++it)
                 data.append(ticketJson(m_tickets[*it], false));
             return json(200, QJsonObject{{"data", data}});
         }

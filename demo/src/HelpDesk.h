@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
@@ -25,8 +26,11 @@ class HelpDesk
 public:
     HelpDesk(const QString &authToken, const QString &orgId, const QString &departmentId);
 
-    // Loads the demo contacts and tickets from the data file's object.
-    void seed(const QJsonObject &data);
+    // Takes the staff and the welcome ticket from the data file's object.
+    // The contacts and tickets come from `stateFile` when it holds a saved
+    // state, else from the data file; every change is saved there again.
+    // An empty `stateFile` keeps everything in memory only.
+    void seed(const QJsonObject &data, const QString &stateFile = QString());
 
     // One request. `path` without the query; `query` as decoded pairs.
     DeskReply handle(const QString &method, const QString &path, const QHash<QString, QString> &query,
@@ -69,7 +73,13 @@ private:
     QJsonObject entryJson(const Entry &e) const;
     static QJsonObject personJson(const Person &p);
     Ticket *ticket(const QString &id);
+    bool loadState();
+    void saveState() const;
+    static QJsonObject personState(const Person &p);
+    static Person personFromState(const QJsonValue &v);
 
+    DeskReply route(const QString &method, const QStringList &parts, const QHash<QString, QString> &query,
+                    const QJsonObject &bodyObject);
     DeskReply listContactTickets(const QString &contactId);
     DeskReply createContact(const QJsonObject &body);
     DeskReply createTicket(const QJsonObject &body);
@@ -87,6 +97,7 @@ private:
     QList<Person> m_agents;
     Person m_apiUser; // the integration user whose token the app sends
     QJsonObject m_welcome;
+    QString m_stateFile;
 };
 
 } // namespace tvxdemo

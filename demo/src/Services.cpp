@@ -263,7 +263,8 @@ bool DemoServices::start(const Options &options, QString *error)
         return false;
     }
     m_desk = std::make_unique<HelpDesk>(m_settings.authToken, m_settings.orgId, m_settings.departmentId);
-    m_desk->seed(m_content.helpDeskSeed());
+    // Tickets survive a restart, so an app that registered earlier still finds its contact.
+    m_desk->seed(m_content.helpDeskSeed(), m_options.contentDir + QStringLiteral("/helpdesk-state.json"));
     addRoutes();
     for (auto &server : m_servers) {
         httplib::Server *s = server.get();

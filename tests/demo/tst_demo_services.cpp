@@ -728,6 +728,15 @@ void DemoServicesTest::helpDeskTicketLifecycle()
     QCOMPARE(desk("/api/v1/tickets/999999999999999999/conversations").status, 404);
     QCOMPARE(desk("/api/v1/tickets/" + ticketId + "/threads/?include=plainText").status, 404);
     QCOMPARE(desk("/api/v1/contacts/999999999999999999/tickets").status, 404);
+
+    // The next start of the services finds the same contact with its tickets and comments.
+    const DemoSettings &s = m_services.settings();
+    HelpDesk restarted(s.authToken, s.orgId, s.departmentId);
+    restarted.seed(m_services.content().helpDeskSeed(), m_dir.filePath(QStringLiteral("content/helpdesk-state.json")));
+    QCOMPARE(restarted.contactIdByEmail(QStringLiteral("tina@example.com")), contactId);
+    const DeskReply again = restarted.handle("GET", "/api/v1/tickets/" + ticketId + "/conversations", {}, s.authToken,
+                                             s.orgId, {});
+    QCOMPARE(QJsonDocument::fromJson(again.body)["data"][0]["content"].toString(), comment);
 }
 
 void DemoServicesTest::helpDeskDemoConversations()
