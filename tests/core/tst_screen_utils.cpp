@@ -165,20 +165,25 @@ private slots:
         QCOMPARE(ScrollRectEx::routesToParent(horizontal, vertical, movement), toParent);
     }
 
-    // A vertical list in a horizontal pager, dragged with the mouse.
+    // A vertical list in a horizontal pager, dragged with the mouse or a finger.
     void nestedListPassesSidewaysDragsToThePager_data()
     {
+        QTest::addColumn<bool>("touch");
         QTest::addColumn<QPointF>("step");
         QTest::addColumn<bool>("pagerMoves");
         QTest::addColumn<bool>("listMoves");
-        QTest::newRow("sideways") << QPointF(-30, -10) << true << false;
-        QTest::newRow("up") << QPointF(-5, -30) << false << true;
-        QTest::newRow("diagonal stays with the list") << QPointF(-20, -20) << false << true;
-        QTest::newRow("mostly sideways") << QPointF(-30, -25) << true << false;
-        QTest::newRow("mostly up") << QPointF(-25, -30) << false << true;
+        for (bool touch : {false, true}) {
+            const char *by = touch ? "touch" : "mouse";
+            QTest::addRow("%s sideways", by) << touch << QPointF(-30, -10) << true << false;
+            QTest::addRow("%s up", by) << touch << QPointF(-5, -30) << false << true;
+            QTest::addRow("%s diagonal stays with the list", by) << touch << QPointF(-20, -20) << false << true;
+            QTest::addRow("%s mostly sideways", by) << touch << QPointF(-30, -25) << true << false;
+            QTest::addRow("%s mostly up", by) << touch << QPointF(-25, -30) << false << true;
+        }
     }
     void nestedListPassesSidewaysDragsToThePager()
     {
+        QFETCH(bool, touch);
         QFETCH(QPointF, step);
         QFETCH(bool, pagerMoves);
         QFETCH(bool, listMoves);
@@ -193,15 +198,27 @@ private slots:
         QVERIFY(pager && list && nested);
         QCOMPARE(nested->view(), list);
 
+        static QPointingDevice *finger = QTest::createTouchDevice();
         QPoint at(150, 600);
-        QTest::mousePress(&window, Qt::LeftButton, {}, at);
+        if (touch)
+            QTest::touchEvent(&window, finger).press(0, at, &window);
+        else
+            QTest::mousePress(&window, Qt::LeftButton, {}, at);
         bool routedWhileDragging = false;
         for (int i = 0; i < 6; ++i) {
             at += step.toPoint();
-            QTest::mouseMove(&window, at, 16);
+            if (touch) {
+                QTest::qWait(16);
+                QTest::touchEvent(&window, finger).move(0, at, &window);
+            } else {
+                QTest::mouseMove(&window, at, 16);
+            }
             routedWhileDragging = routedWhileDragging || nested->routeToParent;
         }
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, at, 16);
+        if (touch)
+            QTest::touchEvent(&window, finger).release(0, at, &window);
+        else
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, at, 16);
         stepFrames(2);
 
         QCOMPARE(pager->property("contentX").toDouble() > 0, pagerMoves);
