@@ -118,6 +118,14 @@ private slots:
         stepFrames(1, 0.05);
         QCOMPARE(animator->ImageIndex, 1);
         QCOMPARE(animator->im_Loading.sprite(), frames[0]);
+
+        // Frames given by a layout as picture addresses; an unreadable one is logged.
+        QVERIFY(frames[2].save(env.path("blue.png")));
+        const QList<QUrl> sources{QUrl::fromLocalFile(env.path("blue.png")), QUrl::fromLocalFile(env.path("none.png"))};
+        QVERIFY(animator->setProperty("frames", QVariant::fromValue(sources)));
+        QCOMPARE(animator->frames.size(), 2);
+        QCOMPARE(animator->frames[0].pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(Log::containsPart("Animation frame not readable: file://"));
     }
 
     void rotationIsPerFrameNotPerSecond()
