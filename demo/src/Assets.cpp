@@ -144,7 +144,7 @@ bool drawIfChanged(const ImageSpec &spec, const QDir &root, QString *error)
     return writeIfChanged(stampPath, stamp, error);
 }
 
-bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path, QString *error)
+bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path, const QString &codec, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tmp = path + QStringLiteral(".part.mp4");
@@ -154,7 +154,7 @@ bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path
         "-hide_banner", "-loglevel", "error", "-y",
         "-f", "lavfi", "-i", QStringLiteral("%1=duration=%2:size=320x180:rate=15").arg(spec.pattern, secs),
         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(secs),
-        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+        "-c:v", codec, "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "64k", "-shortest", "-movflags", "+faststart", tmp};
     QProcess proc;
     proc.setProcessChannelMode(QProcess::MergedChannels);
@@ -173,8 +173,10 @@ bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path
 bool generateAssets(const Content &content, const QString &contentDir, QString *error)
 {
     const QDir root(contentDir);
-    if (!root.mkpath(QStringLiteral(".")))
+    if (!root.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("cannot create the content folder %1").arg(contentDir);
         return false;
+    }
     for (auto it = content.pdfs().begin(); it != content.pdfs().end(); ++it) {
         if (!writeIfChanged(root.filePath(it.key()), it.value(), error))
             return false;
@@ -218,8 +220,10 @@ bool generateAssets(const Content &content, const QString &contentDir, QString *
         const QString path = root.filePath(spec.path);
         if (QFileInfo(path).size() > 0)
             continue;
+        // H.264 where the ffmpeg build has it, else its own MPEG-4 encoder.
         QString why;
-        if (!makeVideo(ffmpeg, spec, path, &why))
+        if (!makeVideo(ffmpeg, spec, path, QStringLiteral("libx264"), &why)
+            && !makeVideo(ffmpeg, spec, path, QStringLiteral("mpeg4"), &why))
             std::fprintf(stderr, "%s\n", qPrintable(why)); // the video answers 404; everything else still runs
     }
     return true;
