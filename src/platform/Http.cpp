@@ -33,8 +33,10 @@ struct HttpTransfer
         r.m_contentType = sink.contentType;
         r.m_statusLine = sink.statusLine;
         if (code != CURLE_OK) {
+            // Like the blocking handle: a failed transfer has no status, even
+            // when it was cut off by the cap after the headers had come.
             r.m_outcome = HttpOutcome::NetworkError;
-            r.m_status = sink.overCap ? int(status) : 0;
+            r.m_status = 0;
             r.m_error = curl::errorText(code, errorBuffer, sink);
             return;
         }

@@ -290,16 +290,24 @@ private slots:
     {
         QTest::addColumn<bool>("blocking");
         QTest::addColumn<int>("size"); // -1: endless
+        QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<bool>("fits");
         static constexpr int cap = 100000;
-        addForBothHandles("endless", [](QTestData &row) { row << -1 << false; });
-        addForBothHandles("one byte over", [](QTestData &row) { row << cap + 1 << false; });
-        addForBothHandles("exactly the cap", [](QTestData &row) { row << cap << true; });
+        // Text goes compressed, so only the unpacked size can reach the cap;
+        // binary goes as it is with its length announced.
+        addForBothHandles("endless", [](QTestData &row) { row << -1 << QByteArray("text/plain") << false; });
+        addForBothHandles("text one byte over", [](QTestData &row) { row << cap + 1 << QByteArray("text/plain") << false; });
+        addForBothHandles("binary one byte over",
+                          [](QTestData &row) { row << cap + 1 << QByteArray("application/octet-stream") << false; });
+        addForBothHandles("text exactly the cap", [](QTestData &row) { row << cap << QByteArray("text/plain") << true; });
+        addForBothHandles("binary exactly the cap",
+                          [](QTestData &row) { row << cap << QByteArray("application/octet-stream") << true; });
     }
     void answersPastTheCapFail()
     {
         QFETCH(bool, blocking);
         QFETCH(int, size);
+        QFETCH(QByteArray, contentType);
         QFETCH(bool, fits);
         test::TempEnv env;
         Settings::instance().set("MaxBodyBytes", "100000");
@@ -307,6 +315,7 @@ private slots:
         TestServer::Reply reply;
         reply.endless = size < 0;
         reply.body = QByteArray(qMax(size, 0), 'b');
+        reply.contentType = contentType;
         server.get("/big", reply);
 
         const Fetched f = fetch(blocking, server.url("/big"));
@@ -315,6 +324,7 @@ private slots:
             QCOMPARE(f.body.size(), size);
         } else {
             QCOMPARE(f.outcome, HttpOutcome::NetworkError);
+            QCOMPARE(f.status, 0);
             QVERIFY(f.body.isEmpty());
             QVERIFY2(f.error.contains("limit of 100000 bytes"), qPrintable(f.error));
         }
