@@ -100,6 +100,17 @@ private slots:
         QCOMPARE(QDir(env.dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"projects.json"});
     }
 
+    void aWriteThatCannotHappenIsLoggedOnce()
+    {
+        test::TempEnv env;
+        const QString blocker = env.dataDir() + "/feeds";
+        QVERIFY(DataFolder::writeText(blocker, "a file where a folder should be"));
+        QVERIFY(!DataFolder::writeText(blocker + "/list.json", "[]"));
+        QCOMPARE(Log::captured().size(), 1);
+        QVERIFY(Log::captured().first().startsWith("Cannot write file " + blocker + "/list.json"));
+        QCOMPARE(DataFolder::readText(blocker), QStringLiteral("a file where a folder should be"));
+    }
+
     void missingFileHasNoBytesAnEmptyOneHasEmptyBytes()
     {
         test::TempEnv env;
