@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tvx::ImageCache {
+
+// The cached picture of a series slug or product number: "img"/<key>/"img_0.png"
+// in the data folder. A key that cannot name a folder there gives nothing.
+std::optional<QString> path(const QString &key);
+
+// The address in member `member` of element 0 of a media lookup answer; empty
+// when the answer is no list, the list is empty, or the member is missing,
+// empty or "Null".
+QString imageAddress(const QString &answer, const QString &member);
+
+// Replaces the cached file with the downloaded bytes as they are, atomically.
+// Bytes that are no picture are not kept: a cached file is never looked up
+// again, so a broken one would leave the tile empty for good.
+bool store(const QString &file, const QByteArray &bytes);
+
+} // namespace tvx::ImageCache

@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tervoxa
+
+// A series card: the series picture across the top, its name and subtitle below.
+AbstractButton {
+    id: tile
+    objectName: "btnSeries"
+    Layout.fillWidth: true
+    implicitWidth: 360
+    implicitHeight: card.implicitHeight
+    onClicked: manager.ShowSeriesProducts()
+
+    SeriesIconManager { id: manager }
+
+    background: Rectangle {
+        radius: Theme.radius
+        color: tile.down ? Qt.darker(Theme.surface, 1.04) : Theme.surface
+        border.color: Theme.divider
+    }
+
+    ColumnLayout {
+        id: card
+        width: parent.width
+        spacing: 0
+
+        Rectangle {
+            id: pictureArea
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.round(tile.width * 0.5)
+            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
+
+            Text {
+                anchors.centerIn: parent
+                visible: !picture.hasPicture && !manager.loading
+                text: "TERVOXA"
+                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.Bold
+                font.letterSpacing: 3
+            }
+            SpriteImage {
+                id: picture
+                objectName: "imThumbnail"
+                anchors.fill: parent
+                fillMode: SpriteImage.PreserveAspectCrop
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: manager.loading
+                visible: running
+            }
+            // Rounds the picture's top corners to the card's: a ring in the
+            // screen colour whose inner edge is the card outline.
+            Item {
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 2 * Theme.radius
+                clip: true
+                Rectangle {
+                    x: -Theme.radius
+                    y: -Theme.radius
+                    width: parent.width + 2 * Theme.radius
+                    height: pictureArea.height + 2 * Theme.radius
+                    radius: 2 * Theme.radius
+                    color: "transparent"
+                    border.color: Theme.background
+                    border.width: Theme.radius
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Theme.margin
+            spacing: Theme.spacing
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    objectName: "txtSeriesName"
+                    Layout.fillWidth: true
+                    color: Theme.primary
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "txtSeriesSubtitle"
+                    Layout.fillWidth: true
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                }
+            }
+            Text {
+                text: "\u203a"
+                color: Theme.primary
+                font.pixelSize: 30
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+}
