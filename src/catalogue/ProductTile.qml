@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tervoxa
+
+// A product card: the product thumbnail beside the product name.
+AbstractButton {
+    id: tile
+    objectName: "btnProduct"
+    Layout.fillWidth: true
+    implicitWidth: 360
+    implicitHeight: row.implicitHeight + 2 * Theme.spacing
+    onClicked: manager.ShowProduct()
+
+    ProductIconManager { id: manager }
+
+    background: Rectangle {
+        radius: Theme.radius
+        color: tile.down ? Qt.darker(Theme.surface, 1.04) : Theme.surface
+        border.color: Theme.divider
+    }
+
+    RowLayout {
+        id: row
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Theme.spacing }
+        spacing: Theme.spacing
+
+        Rectangle {
+            Layout.preferredWidth: 84
+            Layout.preferredHeight: 84
+            radius: Theme.radius - 2
+            color: "white"
+            border.color: Theme.divider
+            clip: true
+            Text {
+                anchors.centerIn: parent
+                visible: !picture.hasPicture && !manager.loading
+                text: "TERVOXA"
+                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3)
+                font.pixelSize: 10
+                font.weight: Font.Bold
+                font.letterSpacing: 1
+            }
+            SpriteImage {
+                id: picture
+                objectName: "imThumbnail"
+                anchors.fill: parent
+                anchors.margins: 4
+                fillMode: SpriteImage.PreserveAspectFit
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                implicitWidth: 36
+                implicitHeight: 36
+                running: manager.loading
+                visible: running
+            }
+        }
+        Text {
+            objectName: "txtProductName"
+            Layout.fillWidth: true
+            color: Theme.text
+            font.pixelSize: Theme.fontBody + 1
+            font.weight: Font.DemiBold
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+        Text {
+            text: "\u203a"
+            color: Theme.primary
+            font.pixelSize: 28
+        }
+    }
+}
