@@ -1,0 +1,100 @@
+#include "SettingsSceneManager.h"
+
+#include "AppManager.h"
+#include "LocalizationFilesManager.h"
+#include "Log.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariantMap>
+
+namespace tvx {
+
+SettingsSceneManager::SettingsSceneManager(QObject *parent) : LocalizedScene(parent) {}
+
+void SettingsSceneManager::start()
+{
+    Init();
+    LoadAvailableDocsLanguages();
+}
+
+std::optional<DropdownOption> SettingsSceneManager::GetFlagByCode(const QString &iso_code) const
+{
+    for (const flag &f : flags)
+        if (f.iso_code == iso_code)
+            return DropdownOption{f.name, QImage(f.flagImage)};
+    return std::nullopt;
+}
+
+QString SettingsSceneManager::GetIsoCodeForLanguage(const QString &LangName) const
+{
+    for (const flag &f : flags)
+        if (f.name == LangName)
+            return f.iso_code;
+    return QString();
+}
+
+void SettingsSceneManager::LoadAvailableDocsLanguages()
+{
+    QStringList addedCodes;
+    QList<DropdownOption> entries;
+    const QString current = m_manager ? m_manager->CurrentLanguage : QString();
+    const auto index = m_LocManager ? m_LocManager->GetAvailableLocalizationsFile() : std::nullopt;
+    if (const auto entry = GetFlagByCode(current))
+        entries.append(*entry);
+    if (index) {
+        const QJsonArray items = index->object().value(QStringLiteral("Items")).toArray();
+        for (const QJsonValue &item : items) {
+            const QString code = item.toObject().value(QStringLiteral("Initials")).toString();
+            const auto entry = GetFlagByCode(code);
+            Log::write(QString::fromUtf8(QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact))
+                       + QStringLiteral("    ") + code);
+            if (entry && code != current && !addedCodes.contains(code)) {
+                addedCodes.append(code);
+                entries.append(*entry);
+                Log::write(QStringLiteral("   addedLanguages  ") + code);
+            }
+        }
+    }
+    m_filling = true;
+    dp_Languages.addOptions(entries);
+    m_filling = false;
+    ApplyLocalization();
+}
+
+void SettingsSceneManager::OnLanguageSelected(int value)
+{
+    const QList<DropdownOption> options = dp_Languages.options();
+    if (m_filling || value < 0 || value >= options.size())
+        return;
+    const QString code = GetIsoCodeForLanguage(options.at(value).text);
+    Log::write(QStringLiteral("ShowLanguage ") + code);
+    if (m_manager)
+        m_manager->SetLanguage(code);
+    if (m_LocManager)
+        m_LocManager->LoadCurrentLocalizationFile();
+    ApplyLocalization();
+}
+
+QVariantList SettingsSceneManager::flagList() const
+{
+    QVariantList out;
+    for (const flag &f : flags)
+        out.append(QVariantMap{{QStringLiteral("iso_code"), f.iso_code},
+                               {QStringLiteral("name"), f.name},
+                               {QStringLiteral("flagImage"), f.flagImage}});
+    return out;
+}
+
+void SettingsSceneManager::setFlagList(const QVariantList &list)
+{
+    flags.clear();
+    for (const QVariant &v : list) {
+        const QVariantMap m = v.toMap();
+        flags.append(flag{m.value(QStringLiteral("iso_code")).toString(), m.value(QStringLiteral("name")).toString(),
+                          m.value(QStringLiteral("flagImage")).toString()});
+    }
+}
+
+} // namespace tvx
