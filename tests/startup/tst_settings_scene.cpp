@@ -1,0 +1,169 @@
+#include "AppManager.h"
+#include "LocalizationFilesManager.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "Screens.h"
+#include "Settings.h"
+#include "SettingsSceneManager.h"
+#include "TestEnv.h"
+#include "TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+const QString kRussian = QStringLiteral("Русский");
+const QString kEnglish = QStringLiteral("English (US)");
+const QString kSpanish = QStringLiteral("Español");
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The cached localization index listing `codes` as "Initials".
+void writeIndex(const TempEnv &env, const QStringList &codes)
+{
+    QJsonArray items;
+    for (const QString &code : codes)
+        items.append(QJsonObject{{"FileURL", "http://127.0.0.1:9/loc_" + code + ".txt"}, {"Initials", code}});
+    write(env.dataDir() + "/Loc/loc.txt", QJsonDocument(QJsonObject{{"Items", items}}).toJson());
+}
+
+SettingsSceneManager *settings()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : controllersUnder(root))
+            if (auto *s = qobject_cast<SettingsSceneManager *>(c))
+                return s;
+    return nullptr;
+}
+
+QStringList entryTexts(const Dropdown &dropdown)
+{
+    QStringList out;
+    for (const DropdownOption &o : dropdown.options())
+        out.append(o.text);
+    return out;
+}
+
+QString labelText(const char *name) { return Screens::instance().findObject(name)->property("text").toString(); }
+
+// The long-lived object with `language` stored, then the settings screen.
+bool openSettings(ScreenEnv &env, const QString &language)
+{
+    PreferenceStore::instance().setString("CurrentLanguage", language);
+    if (!env.openScreen("FixtureLongLived"))
+        return false;
+    stepFrames(1);
+    LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+    return env.openScreen("SettingsScene");
+}
+
+} // namespace
+
+class TestSettingsScene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void languageList_data()
+    {
+        QTest::addColumn<bool>("indexCached");
+        QTest::addColumn<QStringList>("index");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("current first") << true << QStringList{"us", "e", "ru"} << "ru"
+                                       << QStringList{kRussian, kEnglish, kSpanish};
+        QTest::newRow("listed twice") << true << QStringList{"us", "ru", "ru", "us"} << "us"
+                                      << QStringList{kEnglish, kRussian};
+        QTest::newRow("no flag for a code") << true << QStringList{"us", "xx", "ru"} << "us"
+                                            << QStringList{kEnglish, kRussian};
+        QTest::newRow("no flag for current") << true << QStringList{"us", "ru"} << "xx"
+                                             << QStringList{kEnglish, kRussian};
+        QTest::newRow("no index") << false << QStringList{} << "ru" << QStringList{kRussian};
+    }
+    void languageList()
+    {
+        QFETCH(bool, indexCached);
+        QFETCH(QStringList, index);
+        QFETCH(QString, current);
+        QFETCH(QStringList, entries);
+        ScreenEnv env;
+        if (indexCached)
+            writeIndex(env, index);
+        QVERIFY(openSettings(env, current));
+        SettingsSceneManager *manager = settings();
+        QVERIFY(manager);
+        QCOMPARE(entryTexts(manager->dp_Languages), entries);
+        for (const DropdownOption &o : manager->dp_Languages.options())
+            QVERIFY2(!o.picture.isNull(), qPrintable(o.text));
+        QCOMPARE(manager->dp_Languages.value(), 0);
+        // Filling the list is no choice: the language stays and no feed is asked for.
+        QVERIFY(!Log::containsPart("ShowLanguage"));
+        QCOMPARE(AppManager::find()->CurrentLanguage, current);
+        QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
+    void choosingALanguageSwitchesAtOnce()
+    {
+        ScreenEnv env;
+        TestServer server;
+        server.get("/api/", TestServer::json(R"([{"number":"1001","name":"Альфа"}])"));
+        Settings::instance().set("ProductApiHost", server.url());
+        writeIndex(env, {"us", "ru"});
+        write(env.dataDir() + "/Loc/txt/loc_us.txt", R"({"lblSettings":{"Text":"Settings"},"lblLanguage":{"Text":"Language"}})");
+        write(env.dataDir() + "/Loc/txt/loc_ru.txt", R"({"lblSettings":{"Text":"Настройки"},"lblLanguage":{"Text":"Язык"}})");
+        QVERIFY(openSettings(env, "us"));
+        SettingsSceneManager *manager = settings();
+        QCOMPARE(labelText("lblSettings"), QStringLiteral("Settings"));
+
+        manager->dp_Languages.setValue(1); // what the user's choice does to the drop-down
+        QVERIFY(Log::contains("ShowLanguage ru"));
+        QCOMPARE(AppManager::find()->CurrentLanguage, QStringLiteral("ru"));
+        QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("ru"));
+        QCOMPARE(labelText("lblSettings"), QStringLiteral("Настройки"));
+        QCOMPARE(labelText("lblLanguage"), QStringLiteral("Язык"));
+        // The list stays as it was built.
+        QCOMPARE(entryTexts(manager->dp_Languages), (QStringList{kEnglish, kRussian}));
+
+        QVERIFY(stepUntil([] { return AppManager::find()->ProductsData.contains("Альфа"); }));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().queryValue("desc_id"), QByteArray("ru"));
+        QVERIFY(QFileInfo::exists(env.dataDir() + "/Products/Products_ru.txt"));
+
+        manager->dp_Languages.setValue(1); // the entry already chosen: no change
+        stepFrames(2);
+        QCOMPARE(Log::count("ShowLanguage ru"), 1);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void sameNameGivesTheFirstFlagsCode()
+    {
+        ScreenEnv env;
+        Settings::instance().set("ProductApiHost", TestServer().url()); // closed port: the feed request just fails
+        writeIndex(env, {"us", "uk"});
+        QVERIFY(openSettings(env, "uk"));
+        SettingsSceneManager *manager = settings();
+        manager->flags = {flag{"us", "English", ":/Tervoxa/startup/resources/flag_us.png"},
+                          flag{"uk", "English", ":/Tervoxa/startup/resources/flag_uk.png"}};
+        manager->dp_Languages.clearOptions();
+        manager->LoadAvailableDocsLanguages();
+        QCOMPARE(entryTexts(manager->dp_Languages), (QStringList{"English", "English"}));
+        manager->dp_Languages.setValue(1);
+        QCOMPARE(AppManager::find()->CurrentLanguage, QStringLiteral("us"));
+        QCOMPARE(manager->GetIsoCodeForLanguage("English"), QStringLiteral("us"));
+        QCOMPARE(manager->GetIsoCodeForLanguage("english"), QString());
+    }
+};
+
+QTEST_MAIN(TestSettingsScene)
+#include "tst_settings_scene.moc"
