@@ -1,0 +1,452 @@
+#include "AppManager.h"
+#include "Controller.h"
+#include "JsonHelper.h"
+#include "Log.h"
+#include "ProductIconManager.h"
+#include "ProductSelectionSceneManager.h"
+#include "Screens.h"
+#include "SeriesIconManager.h"
+#include "SeriesSelectionSceneManager.h"
+#include "Settings.h"
+#include "TestEnv.h"
+#include "TestServer.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+QByteArray picture(const char *format, QColor colour)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return out;
+}
+
+// Lossy JPEG: near enough to the colour it was made of.
+bool shows(const QImage &sprite, QColor colour)
+{
+    if (sprite.isNull())
+        return false;
+    const QColor c = sprite.pixelColor(sprite.width() / 2, sprite.height() / 2);
+    return qAbs(c.red() - colour.red()) < 24 && qAbs(c.green() - colour.green()) < 24
+           && qAbs(c.blue() - colour.blue()) < 24;
+}
+
+TestServer::Reply served(const QByteArray &body, const QByteArray &contentType)
+{
+    TestServer::Reply reply;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+QList<Series> resourceSeries()
+{
+    QFile f(":/Tervoxa/catalogue/series.json");
+    return f.open(QIODevice::ReadOnly) ? JsonHelper::getJsonArray<Series>(QString::fromUtf8(f.readAll()))
+                                       : QList<Series>();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file under `root`, as paths relative to it.
+QStringList filesUnder(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(root).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+QString cacheFile(const TempEnv &env, const QString &key) { return env.dataDir() + "/img/" + key + "/img_0.png"; }
+
+template<class T>
+T *screenController()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : controllersUnder(root))
+            if (auto *t = qobject_cast<T *>(c))
+                return t;
+    return nullptr;
+}
+
+template<class T>
+QList<T *> tilesIn(LayoutParent &parent)
+{
+    QList<T *> out;
+    for (QQuickItem *placed : parent.placedItems())
+        for (Controller *c : controllersUnder(placed))
+            if (auto *t = qobject_cast<T *>(c))
+                out.append(t);
+    return out;
+}
+
+template<class T>
+bool allLoaded(const QList<T *> &tiles)
+{
+    return std::none_of(tiles.begin(), tiles.end(), [](T *t) { return t->loading(); });
+}
+
+void tap(QObject *tile, const char *button)
+{
+    QObject *b = findNamed(placedItemOf(tile), button);
+    QVERIFY2(b, button);
+    QMetaObject::invokeMethod(b, "clicked");
+}
+
+// The product media site: lookups answered by `lookup` for each slug, pictures under /media/.
+struct MediaSite
+{
+    TestServer server;
+    std::function<TestServer::Reply(const QByteArray &slug)> lookup = [](const QByteArray &) {
+        return TestServer::json("[]");
+    };
+
+    MediaSite()
+    {
+        Settings::instance().set("ProductMediaHost", server.url());
+        server.on("GET", "/wp-json/wp/v2/product_image",
+                  TestServer::Handler([this](const TestServer::Request &r) { return lookup(r.queryValue("slug")); }));
+    }
+    QString mediaUrl(const QByteArray &name) const { return server.url("/media/" + QString::fromUtf8(name)); }
+    QList<TestServer::Request> lookups() const
+    {
+        QList<TestServer::Request> out;
+        for (const auto &r : server.requests())
+            if (r.path == "/wp-json/wp/v2/product_image")
+                out.append(r);
+        return out;
+    }
+    QByteArrayList lookedUpSlugs() const
+    {
+        QByteArrayList out;
+        for (const auto &r : lookups())
+            out.append(r.queryValue("slug"));
+        return out;
+    }
+};
+
+// A media lookup answer of one entry.
+QByteArray lookupAnswer(const QJsonObject &entry) { return QJsonDocument(QJsonArray{entry}).toJson(); }
+
+bool openHolder(ScreenEnv &env)
+{
+    if (!env.openScreen("FixtureCatalogueHolder"))
+        return false;
+    stepFrames(1);
+    return AppManager::find() != nullptr;
+}
+
+bool openProducts(ScreenEnv &env, const QByteArray &feed, const Series &series)
+{
+    if (!openHolder(env))
+        return false;
+    AppManager::find()->ProductsData = QString::fromUtf8(feed);
+    AppManager::find()->CurrentSeries = series;
+    return env.openScreen("ProductSelectionScreen");
+}
+
+QStringList names(const QList<ProductIconManager *> &tiles)
+{
+    QStringList out;
+    for (auto *t : tiles)
+        out.append(t->txtProductName.text());
+    return out;
+}
+
+} // namespace
+
+class TestCatalogueLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cachedSeriesImagesShowAfterTheWaitWithoutARequest()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        const QList<Series> series = resourceSeries();
+        QVERIFY(series.size() >= 2);
+        // The first one was delivered as JPEG: still kept under the ".png" name.
+        write(cacheFile(env, series[0].slug), picture("JPG", Qt::red));
+        for (int i = 1; i < series.size(); ++i)
+            write(cacheFile(env, series[i].slug), picture("PNG", Qt::blue));
+        QVERIFY(openHolder(env));
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+
+        auto *manager = screenController<SeriesSelectionSceneManager>();
+        QVERIFY(manager);
+        const QList<SeriesIconManager *> tiles = tilesIn<SeriesIconManager>(manager->DataContainer);
+        QCOMPARE(tiles.size(), series.size());
+        for (int i = 0; i < series.size(); ++i) {
+            QCOMPARE(tiles[i]->txtSeriesName.text(), series[i].name);
+            QCOMPARE(tiles[i]->txtSeriesSubtitle.text(), series[i].short_description);
+        }
+        // The list was built this frame: every tile is still in its wait.
+        QVERIFY(tiles[0]->imThumbnail.overrideSprite().isNull());
+        QVERIFY(tiles[0]->loading());
+
+        stepFrames(7); // > 0.1 s
+        QVERIFY(allLoaded(tiles));
+        QVERIFY(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::red));
+        for (int i = 1; i < series.size(); ++i)
+            QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::blue));
+        QVERIFY(site.server.requests().isEmpty());
+        QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
+    void seriesImageLookup_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // "%IMG%" stands for the series' picture address
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("serving"); // how the picture is served
+        QTest::addColumn<bool>("cached");
+        const QByteArray good = R"([{"id":7,"title":{"rendered":"T"},"featured_image_medium":"%IMG%"}])";
+        QTest::newRow("JPEG picture") << good << 200 << "jpeg" << true;
+        QTest::newRow("Null") << QByteArray(R"([{"featured_image_medium":"Null"}])") << 200 << "jpeg" << false;
+        QTest::newRow("member missing") << QByteArray(R"([{"id":7}])") << 200 << "jpeg" << false;
+        QTest::newRow("member empty") << QByteArray(R"([{"featured_image_medium":""}])") << 200 << "jpeg" << false;
+        QTest::newRow("empty list") << QByteArray("[]") << 200 << "jpeg" << false;
+        QTest::newRow("empty answer") << QByteArray() << 200 << "jpeg" << false;
+        QTest::newRow("lookup fails") << QByteArray("down") << 500 << "jpeg" << false;
+        QTest::newRow("answer is error") << QByteArray("error") << 200 << "jpeg" << false;
+        QTest::newRow("picture 404") << good << 200 << "404" << false;
+        QTest::newRow("download dropped") << good << 200 << "drop" << false;
+        QTest::newRow("not a picture") << good << 200 << "html" << false;
+    }
+    void seriesImageLookup()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, serving);
+        QFETCH(bool, cached);
+        ScreenEnv env;
+        MediaSite site;
+        const QList<Series> series = resourceSeries();
+        const QByteArray jpeg = picture("JPG", Qt::green);
+        site.lookup = [&site, answer, status](const QByteArray &slug) {
+            QByteArray body = answer;
+            return TestServer::json(body.replace("%IMG%", site.mediaUrl(slug + ".jpg").toUtf8()), status);
+        };
+        for (const Series &s : series) {
+            TestServer::Reply reply;
+            reply.contentType = "image/jpeg";
+            reply.body = jpeg;
+            if (serving == "404")
+                reply.status = 404;
+            else if (serving == "drop")
+                reply.dropMidBody = true;
+            else if (serving == "html")
+                reply = served("<html>busy</html>", "text/html");
+            site.server.get("/media/" + s.slug.toUtf8() + ".jpg", reply);
+        }
+        QVERIFY(openHolder(env));
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+        const auto tiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        QCOMPARE(tiles.size(), series.size());
+        QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+
+        const auto lookups = site.lookups();
+        QCOMPARE(lookups.size(), series.size());
+        const QByteArray slug = series.first().slug.toUtf8();
+        const auto first = std::find_if(lookups.begin(), lookups.end(), [&](const auto &r) { return r.queryValue("slug") == slug; });
+        QVERIFY(first != lookups.end());
+        QCOMPARE(first->query, "slug=" + slug + "&_fields=title,featured_image_medium,id");
+        QStringList expected;
+        for (int i = 0; i < series.size(); ++i) {
+            QCOMPARE(tiles[i]->imThumbnail.overrideSprite().isNull(), !cached);
+            if (cached) {
+                QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::green));
+                QCOMPARE(read(cacheFile(env, series[i].slug)), jpeg); // the bytes as downloaded
+                expected.append(series[i].slug + "/img_0.png");
+            }
+        }
+        expected.sort();
+        // Nothing beside the pictures: no half-written or temporary files.
+        QCOMPARE(filesUnder(env.dataDir() + "/img"), expected);
+    }
+
+    void productListShowsTheSeriesProductsInFeedOrder_data()
+    {
+        QTest::addColumn<int>("seriesId");
+        QTest::addColumn<QStringList>("products");
+        QTest::newRow("series 1") << 1 << QStringList{"A", "C"};
+        QTest::newRow("series 2") << 2 << QStringList{"B"};
+        QTest::newRow("no products") << 9 << QStringList{};
+        // Ids that are no decimal number name no series, not even series 0.
+        QTest::newRow("series 0") << 0 << QStringList{};
+    }
+    void productListShowsTheSeriesProductsInFeedOrder()
+    {
+        QFETCH(int, seriesId);
+        QFETCH(QStringList, products);
+        ScreenEnv env;
+        MediaSite site;
+        const QByteArray feed = R"([{"number":"101","name":"A","series_id":"1"},)"
+                                R"({"number":"201","name":"B","series_id":"2"},)"
+                                R"({"number":"102","name":"C","series_id":"1"},)"
+                                R"({"number":"901","name":"D","series_id":"one"},)"
+                                R"({"number":"902","name":"E","series_id":""},)"
+                                R"({"number":"903","name":"F","series_id":"1.0"},)"
+                                R"({"number":"904","name":"G","series_id":"1a"}])";
+        QVERIFY(openProducts(env, feed, Series{seriesId, "s", "Series title", "Series subtitle"}));
+        auto *manager = screenController<ProductSelectionSceneManager>();
+        QVERIFY(manager);
+        QCOMPARE(manager->txtSeriesName.text(), QStringLiteral("Series title"));
+        QCOMPARE(manager->txtSeriesSubtitle.text(), QStringLiteral("Series subtitle"));
+        QCOMPARE(names(tilesIn<ProductIconManager>(manager->DataContainer)), products);
+        auto *emptyNote = qobject_cast<QQuickItem *>(Screens::instance().findObject("lblNoRecordsFound"));
+        QVERIFY(emptyNote);
+        QCOMPARE(emptyNote->isVisible(), products.isEmpty());
+        QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
+    void productThumbnailFromCacheOrLookup()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        const QByteArray thumb = picture("JPG", Qt::green);
+        write(cacheFile(env, "101"), picture("PNG", Qt::blue));
+        site.lookup = [&site](const QByteArray &slug) {
+            return TestServer::json(lookupAnswer({{"id", 5},
+                                                  {"featured_image", site.mediaUrl(slug + "-full.png")},
+                                                  {"featured_image_thumbnail", site.mediaUrl(slug + "-thumb.jpg")}}));
+        };
+        site.server.get("/media/102-full.png", served(picture("PNG", Qt::red), "image/png"));
+        site.server.get("/media/102-thumb.jpg", served(thumb, "image/jpeg"));
+        const QByteArray feed = R"([{"number":"101","name":"Cached","series_id":"4"},)"
+                                R"({"number":"102","name":"Fresh","series_id":"4"}])";
+        QVERIFY(openProducts(env, feed, Series{4, "s", "S", ""}));
+        const auto tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        QCOMPARE(tiles.size(), 2);
+        // The cached one shows as soon as the list is built, with no wait and no request.
+        QVERIFY(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::blue));
+        QVERIFY(!tiles[0]->loading());
+
+        QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        QCOMPARE(site.lookedUpSlugs(), QByteArrayList{"102"});
+        QCOMPARE(site.lookups().first().query, QByteArray("slug=102&_fields=id,title,featured_image,featured_image_thumbnail"));
+        QCOMPARE(site.server.count("/media/102-full.png"), 0);
+        QCOMPARE(read(cacheFile(env, "102")), thumb);
+        QVERIFY(shows(tiles[1]->imThumbnail.overrideSprite(), Qt::green));
+    }
+
+    void tilesLeadThroughTheCatalogue()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        const QList<Series> series = resourceSeries();
+        QVERIFY(series.size() >= 2);
+        const QByteArray feed = QJsonDocument(QJsonArray{
+            QJsonObject{{"number", "301"}, {"name", "Other"}, {"series_id", "0"}},
+            QJsonObject{{"number", "302"}, {"name", "Mine"}, {"series_id", QString::number(series[1].id)},
+                        {"short_description", "sd"}}}).toJson();
+        QVERIFY(openHolder(env));
+        AppManager *app = AppManager::find();
+        app->ProductsData = QString::fromUtf8(feed);
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+        auto seriesTiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        stepFrames(1); // the tiles start
+        tap(seriesTiles[1], "btnSeries");
+        stepFrames(2);
+        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("ProductSelectionScreen"));
+        QCOMPARE(app->CurrentSeries.id, series[1].id);
+        QCOMPARE(app->CurrentSeries.slug, series[1].slug);
+        QPointer<ProductSelectionSceneManager> products = screenController<ProductSelectionSceneManager>();
+        QCOMPARE(products->txtSeriesName.text(), series[1].name);
+        const auto productTiles = tilesIn<ProductIconManager>(products->DataContainer);
+        QCOMPARE(names(productTiles), QStringList{"Mine"});
+
+        stepFrames(1);
+        tap(productTiles[0], "btnProduct");
+        QCOMPARE(app->CurrentProduct.number, QStringLiteral("302"));
+        QCOMPARE(app->CurrentProduct.short_description, QStringLiteral("sd"));
+        stepFrames(2);
+        // The product page comes later; until then the request is logged as unknown.
+        QVERIFY(Log::contains("Unknown screen: ProductScene") || Screens::instance().activeScreenName() == "ProductScene");
+        QCOMPARE(Screens::instance().openScreenNames().first(), QStringLiteral("ProductSelectionScreen"));
+        QVERIFY(products); // not rebuilt
+
+        QObject *back = Screens::instance().findObject("btnBack");
+        QVERIFY(back);
+        QMetaObject::invokeMethod(back, "clicked");
+        stepFrames(2);
+        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("SeriesSelectionScreen"));
+
+        auto *seriesScreen = screenController<SeriesSelectionSceneManager>();
+        seriesScreen->imp_ProductSearch.setText("wear plate");
+        seriesScreen->SearchProducts();
+        QCOMPARE(app->m_SearchData, QStringLiteral("wear plate"));
+    }
+
+    void hostileKeysWriteNothingOutsideTheImageCache()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        site.lookup = [&site](const QByteArray &) {
+            return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl("p.png")},
+                                                  {"featured_image_medium", site.mediaUrl("p.png")}}));
+        };
+        site.server.get("/media/p.png", served(picture("PNG", Qt::red), "image/png"));
+        const QStringList hostile{"../x", "a/b", "..", "%2e%2e", "a\\b", ""};
+        QJsonArray feed;
+        for (const QString &number : hostile + QStringList{"ok1"})
+            feed.append(QJsonObject{{"number", number}, {"name", "n"}, {"series_id", "1"}});
+        QVERIFY(openProducts(env, QJsonDocument(feed).toJson(), Series{1, "s", "S", ""}));
+        const auto tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        QCOMPARE(tiles.size(), hostile.size() + 1);
+        QVERIFY(stepUntil([&] { return allLoaded(tiles) && QFileInfo::exists(cacheFile(env, "ok1")); }));
+
+        // The same for series slugs.
+        Screens::instance().open("SeriesSelectionScreen");
+        stepFrames(2);
+        auto *seriesManager = screenController<SeriesSelectionSceneManager>();
+        QList<SeriesIconManager *> seriesTiles;
+        for (const QString &slug : hostile) {
+            auto *tile = seriesManager->TervoxaSeriesIconTemplate.place<SeriesIconManager>(seriesManager->DataContainer);
+            tile->SetData(Series{99, slug, "hostile", ""});
+            seriesTiles.append(tile);
+        }
+        QVERIFY(stepUntil([&] { return allLoaded(seriesTiles) && allLoaded(tilesIn<SeriesIconManager>(seriesManager->DataContainer)); }));
+
+        for (const QString &key : hostile)
+            QVERIFY2(!site.lookedUpSlugs().contains(key.toUtf8()), qPrintable(key));
+        QVERIFY(Log::contains("Refused unsafe file name: \"../x\""));
+        QStringList expected{"data/img/ok1/img_0.png"};
+        for (const Series &s : resourceSeries())
+            expected.append("data/img/" + s.slug + "/img_0.png");
+        expected.sort();
+        QStringList written = filesUnder(env.path(""));
+        written.removeAll("prefs.ini");
+        written.removeAll("data/Projects/projects.txt");
+        QCOMPARE(written, expected);
+    }
+};
+
+QTEST_MAIN(TestCatalogueLists)
+#include "tst_catalogue_lists.moc"
