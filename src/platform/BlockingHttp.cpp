@@ -1,6 +1,7 @@
 #include "BlockingHttp.h"
 
 #include "CurlSetup.h"
+#include "Log.h"
 #include "Settings.h"
 
 namespace tvx {
@@ -63,6 +64,13 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
         curl_slist_free_all(list);
     curl_easy_cleanup(easy);
     return response;
+}
+
+void BlockingHttp::logFailedAnswer(const BlockingResponse &response)
+{
+    Log::write(QStringLiteral("Request failed, Response Code : ") + QString::number(response.status)
+               + QStringLiteral(" \nResponse Message : "));
+    Log::write(QString::fromUtf8(response.body));
 }
 
 } // namespace tvx

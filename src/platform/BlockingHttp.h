@@ -25,6 +25,10 @@ class BlockingHttp
 public:
     static BlockingResponse request(const QByteArray &method, const QString &url,
                                     const HeaderList &headers = {}, const QByteArray &body = {});
+
+    // The two debug-log lines of an answer that carries no usable result:
+    // "Request failed, Response Code : <status> \nResponse Message : ", then its body.
+    static void logFailedAnswer(const BlockingResponse &response);
 };
 
 } // namespace tvx

@@ -103,8 +103,7 @@ QString LocalizationFilesManager::LoadJson(const QString &URL)
         return kFailureMarker;
     }
     if (response.status >= 400) {
-        Log::write(QStringLiteral("Request failed, Response Code : %1 \nResponse Message : ").arg(response.status));
-        Log::write(QString::fromUtf8(response.body));
+        BlockingHttp::logFailedAnswer(response);
         return kFailureMarker;
     }
     if (response.status != 200)

@@ -73,9 +73,7 @@ QString ZohoLink::exchange(const QByteArray &method, const QString &pathAndQuery
         return otherSuccess == OtherSuccess::Error ? failure : QString();
     }
     // Error statuses, and a redirect that could not be followed: no usable answer.
-    Log::write(QStringLiteral("Request failed, Response Code : ") + QString::number(response.status)
-               + QStringLiteral(" \nResponse Message : "));
-    Log::write(QString::fromUtf8(response.body));
+    BlockingHttp::logFailedAnswer(response);
     return failure;
 }
 
