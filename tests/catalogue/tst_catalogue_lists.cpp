@@ -404,6 +404,26 @@ private slots:
         QCOMPARE(app->m_SearchData, QStringLiteral("wear plate"));
     }
 
+    void leavingTheListEndsItsDownloads()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        site.lookup = [&site](const QByteArray &slug) {
+            TestServer::Reply reply = TestServer::json(lookupAnswer({{"featured_image_medium", site.mediaUrl(slug + ".png")}}));
+            reply.delayMs = 300;
+            return reply;
+        };
+        QVERIFY(openHolder(env));
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+        const int tiles = int(resourceSeries().size());
+        QVERIFY(stepUntil([&] { return site.lookups().size() == tiles; }));
+        QVERIFY(env.openScreen("ProductSelectionScreen"));
+        QTest::qWait(500); // the answers arrive with no tile left to take them
+        stepFrames(10);
+        QCOMPARE(site.server.requests().size(), tiles); // no picture was asked for
+        QVERIFY(filesUnder(env.dataDir() + "/img").isEmpty());
+    }
+
     void hostileKeysWriteNothingOutsideTheImageCache()
     {
         ScreenEnv env;
