@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "FrameLoop.h"
 #include "Log.h"
+#include "PreferenceStore.h"
 #include "Reachability.h"
 #include "Runtime.h"
 #include "Screens.h"
@@ -78,6 +79,26 @@ bool invoke(const char *className, const char *method)
 
 bool active(const QString &screen) { return Screens::instance().activeScreenName() == screen; }
 
+// Picks the language `code` in the settings screen's drop-down, as a tap would.
+bool chooseLanguage(const QString &code)
+{
+    QObject *settings = controller("tvx::SettingsSceneManager");
+    QObject *list = named(QStringLiteral("dp_Languages"));
+    if (!settings || !list)
+        return false;
+    QString name;
+    for (const QVariant &f : settings->property("flagList").toList())
+        if (f.toMap().value(QStringLiteral("iso_code")).toString() == code)
+            name = f.toMap().value(QStringLiteral("name")).toString();
+    const QVariantList options = list->property("model").toList();
+    for (int i = 0; i < options.size(); ++i)
+        if (!name.isEmpty() && options[i].toMap().value(QStringLiteral("text")).toString() == name)
+            return list->setProperty("currentIndex", i);
+    return false;
+}
+
+bool languageIs(const QString &code) { return PreferenceStore::instance().getString(QStringLiteral("CurrentLanguage")) == code; }
+
 } // namespace
 
 int runTour(Runtime &runtime, const QString &folder)
@@ -111,16 +132,16 @@ int runTour(Runtime &runtime, const QString &folder)
          [] { return active(QStringLiteral("ProductSelectionScreen")); }, 2.5},
         {QStringLiteral("settings"), [] { return invoke("tvx::NavigationManager", "OpenSettingsScene"); },
          [] { return active(QStringLiteral("SettingsScene")); }, 1.0},
-        {QStringLiteral("settings in ru"), [] {
-             QObject *c = controller("tvx::SettingsSceneManager");
-             return c && QMetaObject::invokeMethod(c, "selectLanguageCode", Q_ARG(QString, QStringLiteral("ru")));
-         },
-         [] { return true; }, 1.5},
+        {QStringLiteral("settings in ru"), [] { return chooseLanguage(QStringLiteral("ru")); },
+         [] { return languageIs(QStringLiteral("ru")); }, 1.5},
+        {QStringLiteral("series list in ru"), [] { return invoke("tvx::NavigationManager", "OpenSeriesScreen"); },
+         [] { return active(QStringLiteral("SeriesSelectionScreen")); }, 2.0},
         {QStringLiteral("settings back in us"), [] {
-             QObject *c = controller("tvx::SettingsSceneManager");
-             return c && QMetaObject::invokeMethod(c, "selectLanguageCode", Q_ARG(QString, QStringLiteral("us")));
+             return invoke("tvx::NavigationManager", "OpenSettingsScene");
          },
-         [] { return true; }, 1.5},
+         [] { return active(QStringLiteral("SettingsScene")); }, 0.5},
+        {QStringLiteral("settings in us"), [] { return chooseLanguage(QStringLiteral("us")); },
+         [] { return languageIs(QStringLiteral("us")); }, 1.5},
         {QStringLiteral("navigation bar offline"), [] {
              Reachability::setOverride(false);
              Screens::instance().open(QStringLiteral("SeriesSelectionScreen"));
