@@ -236,6 +236,12 @@ bool DemoServices::bindPorts(int portBase, QString *error)
         bool all = true;
         for (int i = 0; i < HostCount && all; ++i) {
             auto server = std::make_unique<httplib::Server>();
+            // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a
+            // second instance bind the same ports and silently share requests.
+            server->set_socket_options([](socket_t sock) {
+                int yes = 1;
+                setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            });
             // Only loopback: nothing here is meant for other machines.
             all = server->bind_to_port("127.0.0.1", base + i);
             m_settings.ports[i] = base + i;

@@ -131,6 +131,7 @@ private slots:
     void staticFilesStayInside();
     void faultSwitches_data();
     void faultSwitches();
+    void refusesPortsInUse();
     void programWritesSettingsAndStops();
 };
 
@@ -843,6 +844,18 @@ void DemoServicesTest::faultSwitches()
         QVERIFY(!res);
         QVERIFY(!received.empty());
     }
+}
+
+void DemoServicesTest::refusesPortsInUse()
+{
+    Options o;
+    o.portBase = m_services.settings().ports[0];
+    o.contentDir = m_dir.filePath(QStringLiteral("content"));
+    DemoServices second;
+    QString error;
+    QVERIFY(!second.start(o, &error));
+    QVERIFY2(error.contains(QLatin1String("not all free")), qPrintable(error));
+    QCOMPARE(request(url(Host::ProductApi, "/api/?desc_id=us")).status, 200); // the first still answers alone
 }
 
 void DemoServicesTest::programWritesSettingsAndStops()
