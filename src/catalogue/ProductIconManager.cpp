@@ -10,9 +10,7 @@
 
 namespace tvx {
 
-ProductIconManager::ProductIconManager(QObject *parent) : Controller(parent) {}
-
-void ProductIconManager::start() { m_manager = AppManager::find(); }
+ProductIconManager::ProductIconManager(QObject *parent) : CatalogueTile(parent) {}
 
 void ProductIconManager::SetData(Product data)
 {
@@ -61,14 +59,6 @@ void ProductIconManager::ShowProduct()
         m_manager->CurrentProduct = productData;
     // The product page covers this list and uncovers it again when it closes.
     Screens::instance().openOnTop(QStringLiteral("ProductScene"));
-}
-
-void ProductIconManager::setLoading(bool on)
-{
-    if (m_loading == on)
-        return;
-    m_loading = on;
-    emit loadingChanged();
 }
 
 } // namespace tvx

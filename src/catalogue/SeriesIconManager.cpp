@@ -12,9 +12,7 @@
 
 namespace tvx {
 
-SeriesIconManager::SeriesIconManager(QObject *parent) : Controller(parent) {}
-
-void SeriesIconManager::start() { m_manager = AppManager::find(); }
+SeriesIconManager::SeriesIconManager(QObject *parent) : CatalogueTile(parent) {}
 
 void SeriesIconManager::SetData(Series data)
 {
@@ -67,14 +65,6 @@ void SeriesIconManager::ShowSeriesProducts()
     if (m_manager)
         m_manager->CurrentSeries = SeriesData;
     Screens::instance().open(QStringLiteral("ProductSelectionScreen"));
-}
-
-void SeriesIconManager::setLoading(bool on)
-{
-    if (m_loading == on)
-        return;
-    m_loading = on;
-    emit loadingChanged();
 }
 
 } // namespace tvx

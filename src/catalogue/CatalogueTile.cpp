@@ -1,0 +1,19 @@
+#include "CatalogueTile.h"
+
+#include "AppManager.h"
+
+namespace tvx {
+
+CatalogueTile::CatalogueTile(QObject *parent) : Controller(parent) {}
+
+void CatalogueTile::start() { m_manager = AppManager::find(); }
+
+void CatalogueTile::setLoading(bool on)
+{
+    if (m_loading == on)
+        return;
+    m_loading = on;
+    emit loadingChanged();
+}
+
+} // namespace tvx
