@@ -43,20 +43,20 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, QString *error
 
 // An industrial-looking picture: a steel-toned gradient, a few machine parts
 // drawn as shapes, and the title on a band at the bottom.
-QImage drawPicture(const ImageSpec &spec)
+QImage drawPicture(const ImageSpec &design)
 {
-    QRandomGenerator rng(spec.seed);
-    QImage img(spec.size, QImage::Format_RGB32);
+    QRandomGenerator rng(design.seed);
+    QImage img(design.size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const int hue = static_cast<int>(rng.bounded(360));
-    QLinearGradient bg(0, 0, spec.size.width(), spec.size.height());
+    QLinearGradient bg(0, 0, design.size.width(), design.size.height());
     bg.setColorAt(0, QColor::fromHsv(hue, 70, 200));
     bg.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 110, 90));
     p.fillRect(img.rect(), bg);
 
-    const int w = spec.size.width();
-    const int h = spec.size.height();
+    const int w = design.size.width();
+    const int h = design.size.height();
     for (int i = 0; i < 6; ++i) {
         const QColor c = QColor::fromHsv((hue + 180 + static_cast<int>(rng.bounded(60))) % 360, 40 + static_cast<int>(rng.bounded(80)),
                                          120 + static_cast<int>(rng.bounded(120)), 170);
@@ -91,12 +91,12 @@ QImage drawPicture(const ImageSpec &spec)
     p.setFont(font);
     p.setPen(Qt::white);
     const QRect textRect(w / 30, h - band, w - w / 15, band * 3 / 5);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, spec.title);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, design.title);
     font.setBold(false);
     font.setPixelSize(qMax(8, band / 6));
     p.setFont(font);
     p.drawText(QRect(w / 30, h - band * 2 / 5, w - w / 15, band * 2 / 5), Qt::AlignLeft | Qt::AlignVCenter,
-               spec.caption);
+               design.caption);
     p.end();
     return img;
 }
@@ -119,24 +119,24 @@ QImage resized(const QImage &img, QSize size)
     return img.copy(r).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool drawIfChanged(const ImageSpec &spec, const QDir &root, QString *error)
+bool drawIfChanged(const ImageSpec &design, const QDir &root, QString *error)
 {
-    const QString path = root.filePath(spec.path);
+    const QString path = root.filePath(design.path);
     const QByteArray stamp = QStringLiteral("%1|%2|%3x%4|%5|%6")
-                                 .arg(spec.title, spec.caption)
-                                 .arg(spec.size.width())
-                                 .arg(spec.size.height())
-                                 .arg(spec.seed)
-                                 .arg(spec.copies.size())
+                                 .arg(design.title, design.caption)
+                                 .arg(design.size.width())
+                                 .arg(design.size.height())
+                                 .arg(design.seed)
+                                 .arg(design.copies.size())
                                  .toUtf8();
     const QString stampPath = path + QStringLiteral(".stamp");
     QFile stampFile(stampPath);
     if (QFileInfo::exists(path) && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
         return true;
-    const QImage img = drawPicture(spec);
+    const QImage img = drawPicture(design);
     if (!writeIfChanged(path, encode(img, path), error))
         return false;
-    for (const auto &copy : spec.copies) {
+    for (const auto &copy : design.copies) {
         const QString copyPath = root.filePath(copy.first);
         if (!writeIfChanged(copyPath, encode(resized(img, copy.second), copyPath), error))
             return false;
@@ -144,15 +144,15 @@ bool drawIfChanged(const ImageSpec &spec, const QDir &root, QString *error)
     return writeIfChanged(stampPath, stamp, error);
 }
 
-bool makeVideo(const QString &ffmpeg, const VideoSpec &spec, const QString &path, const QString &codec, QString *error)
+bool makeVideo(const QString &ffmpeg, const VideoSpec &design, const QString &path, const QString &codec, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tmp = path + QStringLiteral(".part.mp4");
-    const QString secs = QString::number(spec.seconds);
+    const QString secs = QString::number(design.seconds);
     // An argument list, no shell: the pattern name comes from our own data file.
     const QStringList args = {
         "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "lavfi", "-i", QStringLiteral("%1=duration=%2:size=320x180:rate=15").arg(spec.pattern, secs),
+        "-f", "lavfi", "-i", QStringLiteral("%1=duration=%2:size=320x180:rate=15").arg(design.pattern, secs),
         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(secs),
         "-c:v", codec, "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "64k", "-shortest", "-movflags", "+faststart", tmp};
@@ -182,8 +182,8 @@ bool generateAssets(const Content &content, const QString &contentDir, QString *
             return false;
     }
 
-    // Pictures are drawn deterministically from their spec; a stamp beside
-    // each records the spec it was drawn from, so changed content is redrawn.
+    // Pictures are drawn deterministically from their description; a stamp beside
+    // each records the description it was drawn from, so changed content is redrawn.
     // Drawing is most of a first start, so it is spread over all cores
     // (QPainter on a QImage is safe in worker threads).
     const QList<ImageSpec> &images = content.images();
@@ -216,14 +216,14 @@ bool generateAssets(const Content &content, const QString &contentDir, QString *
         std::fprintf(stderr, "ffmpeg not found: the gallery videos are not made and answer 404\n");
         return true;
     }
-    for (const VideoSpec &spec : content.videos()) {
-        const QString path = root.filePath(spec.path);
+    for (const VideoSpec &design : content.videos()) {
+        const QString path = root.filePath(design.path);
         if (QFileInfo(path).size() > 0)
             continue;
         // H.264 where the ffmpeg build has it, else its own MPEG-4 encoder.
         QString why;
-        if (!makeVideo(ffmpeg, spec, path, QStringLiteral("libx264"), &why)
-            && !makeVideo(ffmpeg, spec, path, QStringLiteral("mpeg4"), &why))
+        if (!makeVideo(ffmpeg, design, path, QStringLiteral("libx264"), &why)
+            && !makeVideo(ffmpeg, design, path, QStringLiteral("mpeg4"), &why))
             std::fprintf(stderr, "%s\n", qPrintable(why)); // the video answers 404; everything else still runs
     }
     return true;
