@@ -23,17 +23,6 @@ using namespace tvx::test;
 
 namespace {
 
-QByteArray picture(const char *format, QColor colour)
-{
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return out;
-}
-
 // Lossy JPEG: near enough to the colour it was made of.
 bool shows(const QImage &sprite, QColor colour)
 {
@@ -193,9 +182,9 @@ private slots:
         const QList<Series> series = resourceSeries();
         QVERIFY(series.size() >= 2);
         // The first one was delivered as JPEG: still kept under the ".png" name.
-        write(cacheFile(env, series[0].slug), picture("JPG", Qt::red));
+        write(cacheFile(env, series[0].slug), pictureBytes("JPG", Qt::red));
         for (int i = 1; i < series.size(); ++i)
-            write(cacheFile(env, series[i].slug), picture("PNG", Qt::blue));
+            write(cacheFile(env, series[i].slug), pictureBytes("PNG", Qt::blue));
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
 
@@ -248,7 +237,7 @@ private slots:
         ScreenEnv env;
         MediaSite site;
         const QList<Series> series = resourceSeries();
-        const QByteArray jpeg = picture("JPG", Qt::green);
+        const QByteArray jpeg = pictureBytes("JPG", Qt::green);
         site.lookup = [&site, answer, status](const QByteArray &slug) {
             QByteArray body = answer;
             return TestServer::json(body.replace("%IMG%", site.mediaUrl(slug + ".jpg").toUtf8()), status);
@@ -330,14 +319,14 @@ private slots:
     {
         ScreenEnv env;
         MediaSite site;
-        const QByteArray thumb = picture("JPG", Qt::green);
-        write(cacheFile(env, "101"), picture("PNG", Qt::blue));
+        const QByteArray thumb = pictureBytes("JPG", Qt::green);
+        write(cacheFile(env, "101"), pictureBytes("PNG", Qt::blue));
         site.lookup = [&site](const QByteArray &slug) {
             return TestServer::json(lookupAnswer({{"id", 5},
                                                   {"featured_image", site.mediaUrl(slug + "-full.png")},
                                                   {"featured_image_thumbnail", site.mediaUrl(slug + "-thumb.jpg")}}));
         };
-        site.server.get("/media/102-full.png", served(picture("PNG", Qt::red), "image/png"));
+        site.server.get("/media/102-full.png", served(pictureBytes("PNG", Qt::red), "image/png"));
         site.server.get("/media/102-thumb.jpg", served(thumb, "image/jpeg"));
         const QByteArray feed = R"([{"number":"101","name":"Cached","series_id":"4"},)"
                                 R"({"number":"102","name":"Fresh","series_id":"4"}])";
@@ -432,7 +421,7 @@ private slots:
             return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl("p.png")},
                                                   {"featured_image_medium", site.mediaUrl("p.png")}}));
         };
-        site.server.get("/media/p.png", served(picture("PNG", Qt::red), "image/png"));
+        site.server.get("/media/p.png", served(pictureBytes("PNG", Qt::red), "image/png"));
         const QStringList hostile{"../x", "a/b", "..", "%2e%2e", "a\\b", ""};
         QJsonArray feed;
         for (const QString &number : hostile + QStringList{"ok1"})

@@ -22,27 +22,6 @@ struct Receiver : QObject
     void onBytes(std::optional<QByteArray> b) { bytes.append(b); }
 };
 
-QByteArray encoded(const char *format, QColor colour)
-{
-    QImage img(6, 4, QImage::Format_RGBA8888);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return out;
-}
-
-QString closedPortUrl()
-{
-    int port = 0;
-    {
-        TestServer probe;
-        port = probe.port();
-    }
-    return QStringLiteral("http://127.0.0.1:%1/feed").arg(port);
-}
-
 } // namespace
 
 class TestLoaders : public QObject
@@ -81,7 +60,7 @@ private slots:
     {
         TempEnv env;
         Receiver r;
-        startTask(&r, JsonHelper::LoadJson(closedPortUrl(), OnFileLoadedDelegate(&r, &Receiver::onText)));
+        startTask(&r, JsonHelper::LoadJson(TestServer::closedUrl("/feed"), OnFileLoadedDelegate(&r, &Receiver::onText)));
         QVERIFY(stepUntil([&] { return !r.texts.isEmpty(); }));
         stepFrames(3);
         QCOMPARE(r.texts, QStringList{"error"});
@@ -126,7 +105,7 @@ private slots:
     {
         ScreenEnv env; // the image element is a Qt Quick item
         TestServer server;
-        server.get("/pic.jpg", TestServer::json(encoded("JPG", Qt::red)));
+        server.get("/pic.jpg", TestServer::json(pictureBytes("JPG", Qt::red, QSize(6, 4))));
         SpriteImage element;
         QImage original(2, 2, QImage::Format_RGBA8888);
         original.fill(Qt::green);
@@ -145,7 +124,7 @@ private slots:
         const QString png = env.path("local.png");
         QFile f(png);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(encoded("PNG", Qt::blue));
+        f.write(pictureBytes("PNG", Qt::blue, QSize(6, 4)));
         f.close();
         LoadHelper::LoadLocalImageIntoSprite(png, holder.im);
         QCOMPARE(element.overrideSprite().pixelColor(0, 0), QColor(Qt::blue));

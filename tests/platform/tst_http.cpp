@@ -42,24 +42,6 @@ Fetched fetch(bool blocking, const QString &url)
     return {req->outcome(), req->status(), req->body(), req->errorText()};
 }
 
-// An address on which nothing listens: a server's port after it has gone.
-QString closedPortUrl()
-{
-    TestServer gone;
-    return gone.url(QStringLiteral("/x"));
-}
-
-QByteArray pngBytes(QSize size, QColor colour)
-{
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
-
 // Serves /r/N as a redirect to /r/N-1 and /r/0 as the end of the chain.
 void addRedirectChain(TestServer &server, int length)
 {
@@ -158,7 +140,7 @@ private slots:
         reply.body = body;
         server.get("/a", reply);
 
-        const Fetched f = fetch(blocking, status == 0 ? closedPortUrl() : server.url("/a"));
+        const Fetched f = fetch(blocking, status == 0 ? TestServer::closedUrl() : server.url("/a"));
         QCOMPARE(f.outcome, outcome);
         QCOMPARE(f.status, status);
         // Error answers keep their body: the help desk explains its refusals there.
@@ -177,7 +159,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("hasBytes");
         QTest::addColumn<QSize>("imageSize"); // empty: a null image
-        const QByteArray png = pngBytes({3, 2}, QColor(10, 200, 30));
+        const QByteArray png = test::pictureBytes("PNG", QColor(10, 200, 30), QSize(3, 2));
         QTest::newRow("200 picture") << 200 << png << true << QSize(3, 2);
         QTest::newRow("200 empty body") << 200 << QByteArray() << true << QSize(0, 0);
         QTest::newRow("200 not a picture") << 200 << QByteArray("<html>") << true << QSize(0, 0);
@@ -198,7 +180,7 @@ private slots:
         reply.contentType = "image/png";
         server.get("/img", reply);
 
-        const auto req = Http::get(status == 0 ? closedPortUrl() : server.url("/img"));
+        const auto req = Http::get(status == 0 ? TestServer::closedUrl() : server.url("/img"));
         QVERIFY(stepUntil([&] { return req->isDone(); }));
         const std::optional<QByteArray> bytes = req->bytes();
         QCOMPARE(bytes.has_value(), hasBytes);

@@ -11,7 +11,9 @@
 #include "Screens.h"
 #include "Settings.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -65,6 +67,17 @@ void processEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
+
+QByteArray pictureBytes(const char *format, QColor colour, QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return out;
+}
 
 void stepFrames(int n, double dt)
 {

@@ -2,6 +2,9 @@
 
 #include "Runtime.h"
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,6 +43,9 @@ public:
 private:
     std::unique_ptr<Runtime> m_runtime;
 };
+
+// A picture of one colour, encoded as `format` ("PNG", "JPG").
+QByteArray pictureBytes(const char *format, QColor colour, QSize size = QSize(40, 30));
 
 // Runs `n` frames of `dt` seconds, processing Qt events before each.
 void stepFrames(int n, double dt = 1.0 / 60);

@@ -211,4 +211,10 @@ TestServer::Reply TestServer::json(const QByteArray &body, int status)
     return r;
 }
 
+QString TestServer::closedUrl(const QString &path)
+{
+    const TestServer gone;
+    return gone.url(path);
+}
+
 } // namespace tvx::test

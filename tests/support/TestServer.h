@@ -58,6 +58,8 @@ public:
     void clearRequests();
 
     static Reply json(const QByteArray &body, int status = 200);
+    // An address on which nothing listens: a server's port after it has gone.
+    static QString closedUrl(const QString &path = QStringLiteral("/x"));
 
 private:
     struct Impl;

@@ -94,12 +94,6 @@ const Operation &operation(const QString &name)
     qFatal("no operation %s", qPrintable(name));
 }
 
-int closedPort()
-{
-    const test::TestServer gone;
-    return gone.port();
-}
-
 } // namespace
 
 class TestZohoLink : public QObject
@@ -279,7 +273,7 @@ void TestZohoLink::noAnswer()
 {
     QFETCH(QString, op);
     const Operation &o = operation(op);
-    useHost(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    useHost(test::TestServer::closedUrl(QString()));
     ZohoLink link;
     const QString result = o.call(link);
     if (o.hasResult)
@@ -376,7 +370,7 @@ void TestZohoLink::tokenNeverLogged()
         for (const Operation &o : operations())
             o.call(link);
     }
-    useHost(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    useHost(test::TestServer::closedUrl(QString()));
     for (const Operation &o : operations())
         o.call(link);
 
