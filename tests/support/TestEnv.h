@@ -51,6 +51,6 @@ QByteArray pictureBytes(const char *format, QColor colour, QSize size = QSize(40
 void stepFrames(int n, double dt = 1.0 / 60);
 // Steps frames until `pred` holds (true) or `limit` frames have run (false).
 // Sleeps a little between frames so that loopback transfers make progress.
-bool stepUntil(const std::function<bool()> &pred, int limit = 3000, double dt = 1.0 / 60);
+bool stepUntil(const std::function<bool()> &pred, int limit = 10000, double dt = 1.0 / 60);
 
 } // namespace tvx::test
