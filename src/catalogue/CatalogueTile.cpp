@@ -6,7 +6,14 @@ namespace tvx {
 
 CatalogueTile::CatalogueTile(QObject *parent) : Controller(parent) {}
 
-void CatalogueTile::start() { m_manager = AppManager::find(); }
+void CatalogueTile::start() { manager(); }
+
+AppManager *CatalogueTile::manager()
+{
+    if (!m_manager)
+        m_manager = AppManager::find();
+    return m_manager;
+}
 
 void CatalogueTile::setLoading(bool on)
 {

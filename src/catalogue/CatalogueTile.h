@@ -23,6 +23,8 @@ public:
 
     void start() override;
     bool loading() const { return m_loading; }
+    // The shared state, also for a tap that comes before the tile has started.
+    AppManager *manager();
 
 signals:
     void loadingChanged();

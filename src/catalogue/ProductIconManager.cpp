@@ -55,8 +55,8 @@ void ProductIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
 
 void ProductIconManager::ShowProduct()
 {
-    if (m_manager)
-        m_manager->CurrentProduct = productData;
+    if (AppManager *app = manager())
+        app->CurrentProduct = productData;
     // The product page covers this list and uncovers it again when it closes.
     Screens::instance().openOnTop(QStringLiteral("ProductScene"));
 }

@@ -62,8 +62,8 @@ void SeriesIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
 
 void SeriesIconManager::ShowSeriesProducts()
 {
-    if (m_manager)
-        m_manager->CurrentSeries = SeriesData;
+    if (AppManager *app = manager())
+        app->CurrentSeries = SeriesData;
     Screens::instance().open(QStringLiteral("ProductSelectionScreen"));
 }
 

@@ -371,7 +371,7 @@ private slots:
         const auto productTiles = tilesIn<ProductIconManager>(products->DataContainer);
         QCOMPARE(names(productTiles), QStringList{"Mine"});
 
-        stepFrames(1);
+        // A tap before the tiles have started still records the product.
         tap(productTiles[0], "btnProduct");
         QCOMPARE(app->CurrentProduct.number, QStringLiteral("302"));
         QCOMPARE(app->CurrentProduct.short_description, QStringLiteral("sd"));
