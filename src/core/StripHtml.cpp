@@ -60,7 +60,9 @@ const std::array kSteps = {
     Step{Step::Regex, QStringLiteral("&gt;"), QStringLiteral(">")},
     Step{Step::Regex, QStringLiteral("&copy;"), QStringLiteral("(c)")},
     Step{Step::Regex, QStringLiteral("&reg;"), QStringLiteral("(r)")},
-    Step{Step::Regex, QStringLiteral("&[^\\n]{2,6};"), QString()},
+    // Two to six UTF-16 units, as the text counts them: "\\C" is one unit, so
+    // a character outside the basic plane counts two, not one.
+    Step{Step::Regex, QStringLiteral("&(?:(?!\\n)\\C){2,6};"), QString()},
     Step{Step::Plain, LF, CR},
     Step{Step::Regex, QStringLiteral("\\r +\\r"), CR + CR},
     Step{Step::Regex, QStringLiteral("\\t +\\t"), TAB + TAB},
@@ -107,6 +109,23 @@ qsizetype reducedRun(qsizetype length, qsizetype first, qsizetype kept)
     return length;
 }
 
+// A surrogate without its partner (an escaped one in a JSON feed reads as
+// such) makes every pattern fail silently on the whole text, so it becomes
+// the replacement character first: one unit for one, nothing else moves.
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 } // namespace
 
 QString reduceBreakAndTabRuns(const QString &text)
@@ -140,7 +159,7 @@ QString stripHtml(const QString &source)
         Log::write(QStringLiteral("Error"));
         return source;
     }
-    QString text = source;
+    QString text = withoutLoneSurrogates(source);
     for (size_t i = 0; i < kSteps.size(); ++i) {
         const Step &s = kSteps[i];
         if (s.kind == Step::Plain)

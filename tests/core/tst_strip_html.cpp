@@ -59,6 +59,15 @@ void TestStripHtml::conversion_data()
                                     << " * a<>(tm)/(c)(r)";
     QTest::newRow("escaped tag stays text") << "&lt;b&gt;" << "<b>";
     QTest::newRow("entity too long stays") << "a&abcdefg;b" << "a&abcdefg;b";
+    // The entity step counts UTF-16 units, as the text does: a character
+    // outside the basic plane is two of them.
+    QTest::newRow("entity of one emoji, two units") << "a&\U0001F600;b" << "ab";
+    QTest::newRow("entity of four emoji, eight units") << "a&\U0001F600\U0001F600\U0001F600\U0001F600;b"
+                                                      << "a&\U0001F600\U0001F600\U0001F600\U0001F600;b";
+    // An escaped lone surrogate in the feed reads as one; the steps still
+    // apply, the broken character shown as the replacement character.
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "<b>bold</b>&nbsp;x<br>" + QChar(0xDC00)
+                                    << QString(QChar(0xFFFD)) + "boldx\r" + QChar(0xFFFD);
     QTest::newRow("white space collapsed") << "a  \n b\tc\r\nd" << "a bcd";
     QTest::newRow("tags removed") << "<b>bold</b> <i class=x>it</i>" << "bold it";
     QTest::newRow("plain text unchanged") << "Repair paste, 2 parts" << "Repair paste, 2 parts";
