@@ -270,18 +270,29 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("secret"); // empty: the compiled-in value
         QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("tail");      // ends the logged line
+        QTest::addColumn<QString>("shownTail"); // how it reaches the sinks
         const QString keyLike = QStringLiteral("Qx7/tK+2mW9=");
-        QTest::newRow("as it is") << "sKy" << keyLike << keyLike;
-        QTest::newRow("fully encoded") << "sKy" << keyLike << QString::fromLatin1(QUrl::toPercentEncoding(keyLike));
-        QTest::newRow("encoded in lower case") << "sKy" << keyLike << QStringLiteral("Qx7%2ftK%2b2mW9%3d");
-        QTest::newRow("partly encoded, as a query") << "sIV" << keyLike << QStringLiteral("Qx7/tK+2mW9%3D");
-        QTest::newRow("compiled-in key") << "apiKey" << QString() << QString();
+        const QString none;
+        QTest::newRow("as it is") << "sKy" << keyLike << keyLike << none << none;
+        QTest::newRow("fully encoded") << "sKy" << keyLike << QString::fromLatin1(QUrl::toPercentEncoding(keyLike))
+                                       << none << none;
+        QTest::newRow("encoded in lower case") << "sKy" << keyLike << QStringLiteral("Qx7%2ftK%2b2mW9%3d") << none
+                                               << none;
+        QTest::newRow("partly encoded, as a query") << "sIV" << keyLike << QStringLiteral("Qx7/tK+2mW9%3D") << none
+                                                    << none;
+        QTest::newRow("compiled-in key") << "apiKey" << QString() << QString() << none << none;
+        // A lone surrogate (from an escaped one in a feed) in the same line.
+        QTest::newRow("line with a lone surrogate") << "sKy" << keyLike << keyLike << QString(QChar(0xDC00))
+                                                    << QString(QChar::ReplacementCharacter);
     }
     void secretsNeverReachTheLog()
     {
         QFETCH(QString, key);
         QFETCH(QString, secret);
         QFETCH(QString, spelling);
+        QFETCH(QString, tail);
+        QFETCH(QString, shownTail);
         test::TempEnv env;
         if (secret.isEmpty())
             spelling = secret = Settings::instance().text(key);
@@ -290,9 +301,9 @@ private slots:
         QVERIFY(secret.size() >= 6);
         QVERIFY(Log::setFile(env.path("debug.log")));
 
-        Log::write("GET https://search.example/q?key=" + spelling + "&page=2");
+        Log::write("GET https://search.example/q?key=" + spelling + "&page=2" + tail);
         Log::setFile(QString());
-        const QString expected = QStringLiteral("GET https://search.example/q?key=[redacted]&page=2");
+        const QString expected = QStringLiteral("GET https://search.example/q?key=[redacted]&page=2") + shownTail;
         QCOMPARE(Log::captured(), QStringList{expected});
         QCOMPARE(readFile(env.path("debug.log")), expected.toUtf8() + '\n');
     }
