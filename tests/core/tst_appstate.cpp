@@ -88,10 +88,13 @@ private slots:
         app = AppManager::find();
         QCOMPARE(app->takeProductNumber(), QStringLiteral("8204"));
         QCOMPARE(app->takeProductNumber(), QString());
-        app->SearchProducts(QString());
+        app->SearchProducts("epoxy");
+        QCOMPARE(app->m_SearchData, QStringLiteral("epoxy"));
         stepFrames(1);
         QVERIFY(Log::contains("Unknown screen: SearchProductScene") || Screens::instance().activeScreenName() == "SearchProductScene");
-        QCOMPARE(AppManager::find()->takeSearchData(), QString());
+        app = AppManager::find();
+        QCOMPARE(app->takeSearchData(), QStringLiteral("epoxy"));
+        QCOMPARE(app->takeSearchData(), QString());
     }
 };
 
