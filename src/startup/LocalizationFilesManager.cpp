@@ -61,12 +61,14 @@ void LocalizationFilesManager::OnRemoteLocalizationDataLoaded(QString RemoteLang
         LoadCurrentLocalizationFile();
         return;
     }
-    if (!DataFolder::exists(indexPath())) {
+    // An empty cached index is inside every answer and would block all later
+    // updates: it counts as no index at all.
+    const QString cached = DataFolder::readText(indexPath()); // empty when missing
+    if (cached.isEmpty()) {
         UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
         DataFolder::writeText(indexPath(), RemoteLanguageData);
         return;
     }
-    const QString cached = DataFolder::readText(indexPath());
     if (RemoteLanguageData.contains(cached)) {
         LoadCurrentLocalizationFile();
         return;

@@ -190,6 +190,8 @@ private slots:
         QTest::addColumn<bool>("refetch");
         QTest::newRow("changed") << QByteArray(R"({"Items":[]})") << true;
         QTest::newRow("contained in the new one") << QByteArray("\"Initials\":\"us\"") << false;
+        // An empty text is inside every answer: it must not stop updates for good.
+        QTest::newRow("empty") << QByteArray() << true;
     }
     void indexChangeRule()
     {
