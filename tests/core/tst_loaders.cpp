@@ -133,6 +133,52 @@ private slots:
         QVERIFY(Log::contains("File does not exist"));
         QCOMPARE(element.overrideSprite().pixelColor(0, 0), QColor(Qt::blue));
     }
+
+    // Each row: where the picture is asked for, and the log text it leaves.
+    void remoteSpriteFailuresLeaveTheElement_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("logPart");
+        QTest::newRow("no answer") << "closed" << "connect";
+        QTest::newRow("error page, not a picture") << "/missing.jpg" << "";
+        QTest::newRow("element gone before the answer") << "/slow.jpg" << "";
+    }
+    void remoteSpriteFailuresLeaveTheElement()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, logPart);
+        ScreenEnv env;
+        TestServer server;
+        server.get("/missing.jpg", TestServer::json("<html>not found</html>", 404));
+        TestServer::Reply slow = TestServer::json(pictureBytes("JPG", Qt::red, QSize(6, 4)));
+        slow.delayMs = 200;
+        server.get("/slow.jpg", slow);
+        auto *element = new SpriteImage;
+        QImage original(2, 2, QImage::Format_RGBA8888);
+        original.fill(Qt::green);
+        element->setOverrideSprite(original);
+        struct Holder : Controller
+        {
+            Image im{this, "im"};
+        } holder;
+        holder.im.bind(element);
+
+        const QString url = path == "closed" ? TestServer::closedUrl("/x.jpg") : server.url(path);
+        startTask(&holder, LoadHelper::LoadRemoteImageIntoSprite(url, holder.im));
+        if (path == "/slow.jpg") {
+            QVERIFY(stepUntil([&] { return server.count(path.toUtf8()) == 1; }));
+            delete element; // the task lives on with its owner; it must not touch the element
+            element = nullptr;
+            QTest::qWait(300);
+        }
+        QVERIFY(stepUntil([&] { return FrameLoop::instance().taskCount() == 0; }));
+        if (!logPart.isEmpty())
+            QVERIFY(Log::containsPart(logPart));
+        if (element) {
+            QCOMPARE(element->overrideSprite(), original);
+            delete element;
+        }
+    }
 };
 
 QTEST_MAIN(TestLoaders)
