@@ -214,13 +214,19 @@ QString Content::longDescription(const QJsonObject &p, const QJsonObject &cat) c
     const QString number = p["number"].toString();
     const QJsonObject text = cat["text"].toObject();
     const int maxC = p["max_temp_c"].toInt();
+    const QString guide = m_content + QStringLiteral("/guides/") + number;
+    QString product = QStringLiteral("Tervoxa&nbsp;%1 %2").arg(number, cat["products"][number]["title"].toString());
+    // Some entries link the product name in the opening paragraph as well, so
+    // links turn up in the description section and not only in the benefits.
+    if (p["wordpress_id"].toInt() % 3 == 0)
+        product = QStringLiteral("<a href=\"%1\" rel=\"noopener\">%2</a>").arg(guide, product);
     const QHash<QString, QString> values = {
-        {"product", QStringLiteral("Tervoxa&nbsp;%1 %2").arg(number, cat["products"][number]["title"].toString())},
+        {"product", product},
         {"c", QString::number(maxC)},
         {"f", QString::number(qRound(maxC * 9.0 / 5.0 + 32))},
         {"h", QString::number(p["cure_hours"].toInt())},
         {"m", QString::number(p["pot_life_min"].toInt())},
-        {"url", m_content + QStringLiteral("/guides/") + number},
+        {"url", guide},
     };
     QString out = QStringLiteral("<p>") + fill(cat["series"][QString::number(p["series_id"].toInt())].toString(), values)
                   + QStringLiteral("</p>");

@@ -196,6 +196,8 @@ void DemoServicesTest::productFeedPerLanguage()
     QVERIFY(feed.size() >= 30);
     QSet<QString> numbers;
     QString allDescriptions;
+    QString firstParagraphs; // what the product page shows as the description
+    QString benefits;        // what it shows as the key benefits
     for (const QJsonValue &v : feed) {
         const QJsonObject p = v.toObject();
         // Every member is a JSON string, as the feed reader expects.
@@ -208,12 +210,19 @@ void DemoServicesTest::productFeedPerLanguage()
             QCOMPARE(str(p["name"]), name1110);
         // The description paragraph comes first, the key benefits after it.
         QVERIFY(str(p["long_description"]).startsWith(QLatin1String("<p>")));
+        firstParagraphs += str(p["long_description"]).section(QLatin1String("</p>"), 0, 0);
+        benefits += str(p["long_description"]).section(QLatin1String("</p>"), 1);
     }
     QCOMPARE(numbers.size(), feed.size());
     // Between them the descriptions use the whole description markup.
     for (const char *tag : {"<p>", "</p>", "&nbsp;", "<hr/>", "<hr />", "<h4>", "</h4>", "<ul>", "</ul>", "<li>",
                             "</li>", "&deg;C", "&deg;F", "<a href=", "</a>"})
         QVERIFY2(allDescriptions.contains(QLatin1String(tag)), tag);
+    // The page strips opening link tags from both sections, each on its own.
+    const QRegularExpression openingLink(QStringLiteral("<( )*a([^>])*>"), QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(firstParagraphs.contains(openingLink));
+    QVERIFY(benefits.contains(openingLink));
+    QVERIFY(firstParagraphs.contains(QLatin1String("&nbsp;")));
 }
 
 void DemoServicesTest::seriesResourceMatchesFeed()
