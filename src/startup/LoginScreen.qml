@@ -20,13 +20,12 @@ Rectangle {
         id: control
         property alias label: caption.text
         property alias labelName: caption.objectName
-        property bool primary: true
         Layout.fillWidth: true
         implicitHeight: Theme.touch
         contentItem: Text {
             id: caption
             text: ""
-            color: control.primary ? "white" : Theme.primary
+            color: "white"
             font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
             horizontalAlignment: Text.AlignHCenter
@@ -34,9 +33,7 @@ Rectangle {
         }
         background: Rectangle {
             radius: Theme.radius
-            color: control.primary ? (control.down ? Theme.primaryLight : Theme.primary) : "transparent"
-            border.color: Theme.primary
-            border.width: control.primary ? 0 : 1
+            color: control.down ? Theme.primaryLight : Theme.primary
         }
     }
 
@@ -115,12 +112,13 @@ Rectangle {
                 font.pixelSize: Theme.fontSmall
                 wrapMode: Text.WordWrap
             }
-            RowLayout {
-                Layout.fillWidth: true
+            // No control here leaves the screen: the start-up downloads run on it
+            // and it moves on by itself once they are done.
+            ActionButton {
                 Layout.topMargin: 6
-                spacing: Theme.spacing
-                ActionButton { primary: false; label: "Skip"; labelName: "lblSkip"; onClicked: manager.GoToHomeScreen() }
-                ActionButton { label: "Register"; labelName: "lblRegister"; onClicked: manager.SaveUserData() }
+                label: "Register"
+                labelName: "lblRegister"
+                onClicked: manager.SaveUserData()
             }
         }
 
@@ -144,7 +142,6 @@ Rectangle {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            ActionButton { label: "Continue to the catalogue"; labelName: "lblContinue"; onClicked: manager.GoToHomeScreen() }
         }
     }
 

@@ -323,6 +323,40 @@ private slots:
         }
     }
 
+    // The sequence runs on this screen: no control of it may leave the screen
+    // before the sequence has moved on by itself.
+    void controlsLeaveTheSequenceRunning()
+    {
+        ScreenEnv env;
+        Services services;
+        TestServer::Reply slowFeed = TestServer::json(kFeed);
+        slowFeed.delayMs = 500;
+        services.server.get("/api/", slowFeed);
+        Screens::instance().open("AppStart");
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "LoginScreen"; }));
+        stepFrames(2);
+        QVERIFY(!Log::contains("LoadContactsData")); // the feed is still on its way
+
+        const auto tapEveryVisibleButton = [] {
+            QQuickItem *screen = Screens::instance().openScreens().last();
+            for (QObject *o : screen->findChildren<QObject *>())
+                if (o->inherits("QQuickAbstractButton") && qobject_cast<QQuickItem *>(o)->isVisible())
+                    QMetaObject::invokeMethod(o, "clicked");
+        };
+        tapEveryVisibleButton(); // the empty form
+        const char *fields[] = {"txtFirstName", "txtLastName", "txtEmail"};
+        for (const char *name : fields)
+            loginItem(name)->setProperty("text", "Ann");
+        tapEveryVisibleButton(); // registers
+        QVERIFY(loginItem("WelcomeScreen")->isVisible());
+        tapEveryVisibleButton(); // the welcome panel
+
+        QVERIFY(stepUntil([] { return Log::contains(" OnLocalizationsLoaded "); }));
+        QCOMPARE(AppManager::find()->ProductsData.toUtf8(), kFeed);
+        QCOMPARE(AppManager::find()->ContactsData.toUtf8(), kContacts);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
+    }
+
     void languageChangeStoresEachFeedUnderItsLanguage()
     {
         ScreenEnv env;
