@@ -22,6 +22,8 @@ Item {
         id: control
         property string glyph
         property string caption
+        // The language-file key of the caption, so that it is translated.
+        property string captionName
         // Equal shares of the bar, whatever the caption.
         Layout.fillWidth: true
         Layout.preferredWidth: 1
@@ -29,25 +31,33 @@ Item {
         Layout.minimumWidth: Theme.touch
         flat: true
         padding: 0
-        contentItem: Column {
-            spacing: 2
+        contentItem: Item {
             opacity: control.enabled ? 1 : 0.38
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: control.glyph
-                font.family: "DejaVu Sans"
-                font.pixelSize: 22
-                color: "white"
-            }
-            Text {
-                width: control.width - 6
-                anchors.horizontalCenter: parent.horizontalCenter
-                horizontalAlignment: Text.AlignHCenter
-                text: control.caption
-                elide: Text.ElideRight
-                font.pixelSize: 11
-                font.weight: Font.Medium
-                color: "#d6e4f5"
+            Column {
+                anchors.centerIn: parent
+                spacing: 1
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: control.glyph
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 20
+                    color: "white"
+                }
+                // Translations run longer than the English words: two lines.
+                Text {
+                    objectName: control.captionName
+                    width: control.width - 6
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: control.caption
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    lineHeight: 0.95
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: "#d6e4f5"
+                }
             }
         }
         background: Rectangle {
@@ -98,7 +108,6 @@ Item {
                     objectName: "imp_ProductSearch"
                     anchors { left: parent.left; right: searchButton.left; verticalCenter: parent.verticalCenter }
                     anchors.leftMargin: 14
-                    placeholderText: "Search products"
                     font.pixelSize: Theme.fontBody
                     color: Theme.text
                     background: null
@@ -106,6 +115,20 @@ Item {
                     bottomPadding: 0
                     inputMethodHints: Qt.ImhNoPredictiveText
                     onAccepted: nav.SearchProducts()
+
+                    // The hint is a label of its own so that it is translated;
+                    // it fades rather than hides, so a language change reaches
+                    // it while words are typed too.
+                    Text {
+                        objectName: "lblSearchProducts"
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                        leftPadding: search.leftPadding
+                        text: "Search products"
+                        elide: Text.ElideRight
+                        opacity: search.text.length === 0 && !search.preeditText ? 1 : 0
+                        color: search.enabled ? Theme.mutedText : "#b7c8da"
+                        font: search.font
+                    }
                 }
 
                 // Magnifier drawn from a ring and a handle.
@@ -181,30 +204,35 @@ Item {
                 objectName: "btnHome"
                 glyph: "\u2302"
                 caption: "Home"
+                captionName: "lblHome"
                 onClicked: nav.OpenSeriesScreen()
             }
             NavButton {
                 objectName: "btnDownloads"
                 glyph: "\u2B07"
-                caption: "Downloads"
+                caption: "My projects"
+                captionName: "lblProjects"
                 onClicked: nav.OpenProjectsManagementScreen()
             }
             NavButton {
                 objectName: "btnPAVOSearch"
                 glyph: "\u25A4"
                 caption: "Case studies"
+                captionName: "lblPAVOSearch"
                 onClicked: nav.OpenPAVOSearch()
             }
             NavButton {
                 objectName: "btnFindDistributor"
                 glyph: "\u25CE"
                 caption: "Distributors"
+                captionName: "lblFindDistributor"
                 onClicked: nav.OpenDistributorFinder()
             }
             NavButton {
                 objectName: "btnContact"
                 glyph: "\u260E"
-                caption: "Contact"
+                caption: "Contacts"
+                captionName: "lblContacts"
                 onClicked: nav.OpenContactScreen()
             }
         }

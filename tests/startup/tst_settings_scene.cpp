@@ -56,7 +56,11 @@ QStringList entryTexts(const Dropdown &dropdown)
     return out;
 }
 
-QString labelText(const char *name) { return Screens::instance().findObject(name)->property("text").toString(); }
+QString labelText(const char *name)
+{
+    QObject *label = Screens::instance().findObject(name);
+    return label ? label->property("text").toString() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
 
 // The long-lived object with `language` stored, then the settings screen.
 bool openSettings(ScreenEnv &env, const QString &language)
@@ -120,18 +124,29 @@ private slots:
         server.get("/api/", TestServer::json(R"([{"number":"1001","name":"Альфа"}])"));
         Settings::instance().set("ProductApiHost", server.url());
         writeIndex(env, {"us", "ru"});
-        write(env.dataDir() + "/Loc/txt/loc_us.txt", R"({"lblSettings":{"Text":"Settings"},"lblLanguage":{"Text":"Language"}})");
-        write(env.dataDir() + "/Loc/txt/loc_ru.txt", R"({"lblSettings":{"Text":"Настройки"},"lblLanguage":{"Text":"Язык"}})");
+        // The screen's own labels and the navigation bar's captions and search hint.
+        const QList<std::pair<const char *, QString>> labels{
+            {"lblSettings", "Настройки"}, {"lblLanguage", "Язык"},           {"lblHome", "Главная"},
+            {"lblProjects", "Мои проекты"}, {"lblPAVOSearch", "Примеры"},    {"lblFindDistributor", "Дистрибьюторы"},
+            {"lblContacts", "Контакты"},  {"lblSearchProducts", "Поиск продуктов"}};
+        QJsonObject us, ru;
+        for (const auto &[key, text] : labels) {
+            us.insert(key, QJsonObject{{"Text", QString("us ") + key}});
+            ru.insert(key, QJsonObject{{"Text", text}});
+        }
+        write(env.dataDir() + "/Loc/txt/loc_us.txt", QJsonDocument(us).toJson());
+        write(env.dataDir() + "/Loc/txt/loc_ru.txt", QJsonDocument(ru).toJson());
         QVERIFY(openSettings(env, "us"));
         SettingsSceneManager *manager = settings();
-        QCOMPARE(labelText("lblSettings"), QStringLiteral("Settings"));
+        for (const auto &[key, text] : labels)
+            QCOMPARE(labelText(key), QString("us ") + key);
 
         manager->dp_Languages.setValue(1); // what the user's choice does to the drop-down
         QVERIFY(Log::contains("ShowLanguage ru"));
         QCOMPARE(AppManager::find()->CurrentLanguage, QStringLiteral("ru"));
         QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("ru"));
-        QCOMPARE(labelText("lblSettings"), QStringLiteral("Настройки"));
-        QCOMPARE(labelText("lblLanguage"), QStringLiteral("Язык"));
+        for (const auto &[key, text] : labels)
+            QCOMPARE(labelText(key), text);
         // The list stays as it was built.
         QCOMPARE(entryTexts(manager->dp_Languages), (QStringList{kEnglish, kRussian}));
 
