@@ -28,7 +28,10 @@ AbstractButton {
         Rectangle {
             id: pictureArea
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.round(tile.width * 0.5)
+            // The whole picture for the usual shapes, 4:3 to 2.4:1; only
+            // taller or wider ones are cropped. 4:3 until it has come.
+            readonly property real shape: picture.hasPicture ? Math.min(2.4, Math.max(4 / 3, picture.pictureAspect)) : 4 / 3
+            Layout.preferredHeight: Math.round(tile.width / shape)
             color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
 
             Text {

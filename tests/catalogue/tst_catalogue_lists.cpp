@@ -4,10 +4,12 @@
 #include "Log.h"
 #include "ProductIconManager.h"
 #include "ProductSelectionSceneManager.h"
+#include "Runtime.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
 #include "SeriesSelectionSceneManager.h"
 #include "Settings.h"
+#include "SpriteImage.h"
 #include "TestEnv.h"
 #include "TestServer.h"
 
@@ -16,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -207,6 +210,41 @@ private slots:
             QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::blue));
         QVERIFY(site.server.requests().isEmpty());
         QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
+    // The series card shows the usual picture shapes whole; the shape of the
+    // card's picture area is that of the picture, within 4:3 and 2.4:1.
+    void seriesPictureKeepsItsShape_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<double>("shownAspect");
+        QTest::newRow("4:3 whole") << QSize(300, 225) << 4.0 / 3;
+        QTest::newRow("16:9 whole") << QSize(320, 180) << 16.0 / 9;
+        QTest::newRow("square cropped to 4:3") << QSize(200, 200) << 4.0 / 3;
+        QTest::newRow("panorama cropped to 2.4:1") << QSize(300, 100) << 2.4;
+    }
+    void seriesPictureKeepsItsShape()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(double, shownAspect);
+        ScreenEnv env;
+        MediaSite site;
+        const QList<Series> series = resourceSeries();
+        for (const Series &s : series)
+            write(cacheFile(env, s.slug), pictureBytes("PNG", Qt::blue, picture));
+        // Shown, so that the layouts are polished as the pictures arrive.
+        QQuickWindow &window = env.runtime().window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(openHolder(env));
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+        const auto tiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        QVERIFY(!tiles.isEmpty());
+        QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        const QQuickItem *shown = tiles[0]->imThumbnail.element();
+        QVERIFY(shown && shown->width() > 100);
+        QTRY_VERIFY2(qAbs(shown->width() / shown->height() - shownAspect) < 0.02,
+                     qPrintable(QString("%1 x %2").arg(shown->width()).arg(shown->height())));
     }
 
     void seriesImageLookup_data()
