@@ -28,6 +28,7 @@ private slots:
     void lengths();
     void characterAboveAsciiIsQuestionMark();
     void settingsChangeTheResult();
+    void compiledInKeyAndVectorAreUsable();
     void decryptGivesBackTheText();
     void byteArgumentChecks_data();
     void byteArgumentChecks();
@@ -110,6 +111,19 @@ void TestEncryption::settingsChangeTheResult()
     const auto after = EncryptionManager::EncryptString(QStringLiteral("secret"));
     QVERIFY(before && after);
     QVERIFY(*before != *after);
+}
+
+void TestEncryption::compiledInKeyAndVectorAreUsable()
+{
+    Settings &s = Settings::instance();
+    s.load();
+    QCOMPARE(s.text(QStringLiteral("sKy")).size(), 44);
+    QCOMPARE(s.text(QStringLiteral("sIV")).size(), 24);
+    QString error;
+    const auto cipher = EncryptionManager::EncryptString(QStringLiteral("user@example.com"), &error);
+    QVERIFY2(cipher, qPrintable(error));
+    QCOMPARE(cipher->size(), 44);
+    QCOMPARE(EncryptionManager::DecryptString(*cipher), QStringLiteral("user@example.com"));
 }
 
 void TestEncryption::decryptGivesBackTheText()
