@@ -379,6 +379,36 @@ private slots:
         QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"e\"}]"));
     }
 
+    // Outside start-up: the cached index as the settings screen reads it, and
+    // a language load that does not call the start-up screen's notice.
+    void localizationFilesOnAnotherScreen()
+    {
+        ScreenEnv env;
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        LocalizationFilesManager *loc = LocalizationFilesManager::find();
+        QVERIFY(!loc->GetAvailableLocalizationsFile());
+        QVERIFY(!Log::containsPart("FileFound at "));
+
+        const QByteArray index = R"({"Items":[{"FileURL":"http://x/loc_us.txt","Initials":"us"}]})";
+        write(file(env, "Loc/loc.txt"), index);
+        const auto parsed = loc->GetAvailableLocalizationsFile();
+        QVERIFY(parsed);
+        QCOMPARE(parsed->toJson(QJsonDocument::Compact), index);
+        const QStringList log = Log::captured();
+        const int found = log.indexOf("FileFound at " + file(env, "Loc/loc.txt"));
+        QVERIFY(found >= 0);
+        QCOMPARE(log.value(found + 1).toUtf8(), index);
+
+        int notices = 0;
+        QObject target;
+        loc->OnLocalizationsReady = FunctionToCall(&target, [&] { ++notices; });
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        loc->LoadCurrentLocalizationFile();
+        QCOMPARE(loc->textFor("lblDescription"), QStringLiteral("Description"));
+        QCOMPARE(notices, 0);
+    }
+
     void labelsAreBoundByObjectName()
     {
         ScreenEnv env;
@@ -413,6 +443,21 @@ private slots:
         QCOMPARE(text("lblKeyBenefits"), QStringLiteral("Преимущества"));
         QCOMPARE(text("lblOnlyOld"), QStringLiteral("old only"));
         QCOMPARE(fixture->GetLocalizationForKey("lblOnlyOld"), QString());
+
+        // A screen on top: one pass relabels the screen below as well.
+        Screens::instance().openOnTop("FixtureLocalized");
+        stepFrames(2);
+        AppManager::find()->CurrentLanguage = "us";
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+        LocalizedFixture *top = nullptr;
+        for (Controller *c : controllersUnder(Screens::instance().openScreens().last()))
+            top = top ? top : qobject_cast<LocalizedFixture *>(c);
+        QVERIFY(top && top != fixture);
+        top->apply();
+        QCOMPARE(Screens::instance().openScreens().size(), 3);
+        for (QQuickItem *screen : Screens::instance().openScreens().mid(1))
+            QCOMPARE(screen->findChild<QQuickItem *>("lblDescription")->property("text").toString(),
+                     QStringLiteral("Description"));
     }
 };
 
