@@ -54,6 +54,9 @@ void ImageAnimator::CodeToRun()
 {
     if (frames.isEmpty())
         return; // nothing configured to show
+    // The frames may have been replaced by fewer since the last one shown.
+    if (ImageIndex < 0 || ImageIndex >= frames.size())
+        ImageIndex = 0;
     im_Loading.setSprite(frames.at(ImageIndex));
     ++ImageIndex;
     if (ImageIndex >= frames.size())

@@ -126,6 +126,14 @@ private slots:
         QCOMPARE(animator->frames.size(), 2);
         QCOMPARE(animator->frames[0].pixelColor(0, 0), QColor(Qt::blue));
         QVERIFY(Log::containsPart("Animation frame not readable: file://"));
+
+        // Fewer frames given while the index is past them: it starts over.
+        animator->frames = frames;
+        animator->ImageIndex = 2;
+        QVERIFY(animator->setProperty("frames", QVariant::fromValue(QList<QUrl>{sources.first()})));
+        stepFrames(1, 0.1);
+        QCOMPARE(animator->ImageIndex, 0);
+        QCOMPARE(animator->im_Loading.sprite().pixelColor(0, 0), QColor(Qt::blue));
     }
 
     void rotationIsPerFrameNotPerSecond()
