@@ -208,24 +208,35 @@ private slots:
                  refetch ? QStringLiteral("Description") : QStringLiteral("stale"));
     }
 
-    void languageFilesWithUnsafeNamesAreRefused()
+    void languageFileNamesAndFailures()
     {
         ScreenEnv env;
         Services services;
-        const QByteArray index = "{\"Items\":[{\"FileURL\":\"" + services.server.url("/files/..").toUtf8()
-                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/%2e%2e").toUtf8()
-                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/loc_us.txt").toUtf8()
-                                 + "\"},{\"FileURL\":\"" + services.server.url("/files/loc_ru.txt").toUtf8() + "\"}]}";
+        QByteArray index = "{\"Items\":[";
+        for (const char *path : {"/files/..", "/files/%2e%2e", "/files/loc_us.txt", "/files/loc_ru.txt",
+                                 "/files/loc_e.txt", "/files/strings-fr.json"})
+            index += "{\"FileURL\":\"" + services.server.url(path).toUtf8() + "\"},";
+        index.chop(1);
+        index += "]}";
         services.server.get("/Tervoxa_App/loc/loc.json", TestServer::json(index));
         services.server.get("/files/loc_ru.txt", TestServer::json("missing", 404));
+        services.server.get("/files/loc_e.txt", TestServer::json("", 204));
+        services.server.get("/files/strings-fr.json", TestServer::json("{}"));
+        write(file(env, "Loc/txt/loc_ru.txt"), "earlier ru");
+        write(file(env, "Loc/txt/loc_e.txt"), "earlier e");
         QVERIFY(runStartup(env));
         QVERIFY(Log::contains("Refused unsafe file name: \"..\""));
         QVERIFY(Log::contains("Refused unsafe file name: \"%2e%2e\""));
         QCOMPARE(services.server.count("/files/.."), 0);
         QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
-        QVERIFY(!QFileInfo::exists(file(env, "Loc/txt/loc_ru.txt")));
+        // Whatever the name after the last slash, the file is kept under it.
+        QCOMPARE(read(file(env, "Loc/txt/strings-fr.json")), QByteArray("{}"));
+        // A failed fetch leaves the earlier copy.
+        QVERIFY(untouched(file(env, "Loc/txt/loc_ru.txt")));
+        QVERIFY(untouched(file(env, "Loc/txt/loc_e.txt")));
         QVERIFY(Log::contains("Request failed, Response Code : 404 \nResponse Message : "));
         QVERIFY(Log::contains("missing"));
+        QVERIFY(!Log::containsPart("Response Code : 204"));
     }
 
     void restoresTheUserFromThePreferences_data()
