@@ -214,7 +214,7 @@ private slots:
         Services services;
         QByteArray index = "{\"Items\":[";
         for (const char *path : {"/files/..", "/files/%2e%2e", "/files/loc_us.txt", "/files/loc_ru.txt",
-                                 "/files/loc_e.txt", "/files/strings-fr.json"})
+                                 "/files/loc_e.txt", "/files/strings-fr.json", "/files/loc_c.txt"})
             index += "{\"FileURL\":\"" + services.server.url(path).toUtf8() + "\"},";
         index.chop(1);
         index += "]}";
@@ -222,8 +222,12 @@ private slots:
         services.server.get("/files/loc_ru.txt", TestServer::json("missing", 404));
         services.server.get("/files/loc_e.txt", TestServer::json("", 204));
         services.server.get("/files/strings-fr.json", TestServer::json("{}"));
-        write(file(env, "Loc/txt/loc_ru.txt"), "earlier ru");
-        write(file(env, "Loc/txt/loc_e.txt"), "earlier e");
+        TestServer::Reply silent;
+        silent.never = true;
+        services.server.get("/files/loc_c.txt", silent);
+        Settings::instance().set("BlockingTimeoutSeconds", "1"); // a silent host must not hold start-up
+        for (const char *name : {"loc_ru.txt", "loc_e.txt", "loc_c.txt"})
+            write(file(env, QStringLiteral("Loc/txt/") + name), "earlier");
         QVERIFY(runStartup(env));
         QVERIFY(Log::contains("Refused unsafe file name: \"..\""));
         QVERIFY(Log::contains("Refused unsafe file name: \"%2e%2e\""));
@@ -232,8 +236,8 @@ private slots:
         // Whatever the name after the last slash, the file is kept under it.
         QCOMPARE(read(file(env, "Loc/txt/strings-fr.json")), QByteArray("{}"));
         // A failed fetch leaves the earlier copy.
-        QVERIFY(untouched(file(env, "Loc/txt/loc_ru.txt")));
-        QVERIFY(untouched(file(env, "Loc/txt/loc_e.txt")));
+        for (const char *name : {"loc_ru.txt", "loc_e.txt", "loc_c.txt"})
+            QVERIFY2(untouched(file(env, QStringLiteral("Loc/txt/") + name)), name);
         QVERIFY(Log::contains("Request failed, Response Code : 404 \nResponse Message : "));
         QVERIFY(Log::contains("missing"));
         QVERIFY(!Log::containsPart("Response Code : 204"));
