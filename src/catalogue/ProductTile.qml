@@ -8,6 +8,8 @@ AbstractButton {
     id: tile
     objectName: "btnProduct"
     Layout.fillWidth: true
+    // Cards side by side on wider screens end level, whatever their pictures and names.
+    Layout.fillHeight: true
     implicitWidth: 360
     implicitHeight: row.implicitHeight + 2 * Theme.spacing
     onClicked: manager.ShowProduct()

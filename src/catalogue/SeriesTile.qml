@@ -8,6 +8,8 @@ AbstractButton {
     id: tile
     objectName: "btnSeries"
     Layout.fillWidth: true
+    // Cards side by side on wider screens end level, whatever their pictures and names.
+    Layout.fillHeight: true
     implicitWidth: 360
     implicitHeight: card.implicitHeight
     onClicked: manager.ShowSeriesProducts()
