@@ -271,24 +271,33 @@ private slots:
     void registration_data()
     {
         QTest::addColumn<QStringList>("form"); // first, last, e-mail, phone
-        QTest::addColumn<int>("deskStatus");
+        QTest::addColumn<int>("deskStatus");   // 0: nothing listens
+        QTest::addColumn<QByteArray>("deskAnswer");
         QTest::addColumn<QString>("logLine");
         QTest::addColumn<bool>("registered");
         const QStringList good{"Ann", "Stone", "ann@example.com", "+44 151"};
-        QTest::newRow("ok") << good << 200 << "id 400000000000123456" << true;
-        QTest::newRow("no phone") << QStringList{"Ann", "Stone", "ann@example.com", ""} << 200
+        const QByteArray created = R"({"id":"400000000000123456","firstName":"Ann"})";
+        QTest::newRow("ok") << good << 200 << created << "id 400000000000123456" << true;
+        QTest::newRow("no phone") << QStringList{"Ann", "Stone", "ann@example.com", ""} << 200 << created
                                   << "id 400000000000123456" << true;
-        QTest::newRow("short first") << QStringList{"An", "Stone", "ann@example.com", ""} << 200
+        QTest::newRow("numeric id") << good << 200 << QByteArray(R"({"id":400000000000123457})")
+                                    << "id 400000000000123457" << true;
+        QTest::newRow("short first") << QStringList{"An", "Stone", "ann@example.com", ""} << 200 << created
                                      << "Fist Name is Needed" << false;
-        QTest::newRow("short last") << QStringList{"Ann", "St", "ann@example.com", ""} << 200
+        QTest::newRow("short last") << QStringList{"Ann", "St", "ann@example.com", ""} << 200 << created
                                     << "Last Name is Needed" << false;
-        QTest::newRow("short e-mail") << QStringList{"Ann", "Stone", "a@", ""} << 200 << "Email is Needed" << false;
-        QTest::newRow("desk fails") << good << 500 << "Failed to save user data, check internet connection" << false;
+        QTest::newRow("short e-mail") << QStringList{"Ann", "Stone", "a@", ""} << 200 << created
+                                      << "Email is Needed" << false;
+        QTest::newRow("desk fails") << good << 500 << QByteArray("{}")
+                                    << "Failed to save user data, check internet connection" << false;
+        QTest::newRow("desk unreachable") << good << 0 << QByteArray()
+                                          << "Failed to save user data, check internet connection" << false;
     }
     void registration()
     {
         QFETCH(QStringList, form);
         QFETCH(int, deskStatus);
+        QFETCH(QByteArray, deskAnswer);
         QFETCH(QString, logLine);
         QFETCH(bool, registered);
         ScreenEnv env;
@@ -297,8 +306,9 @@ private slots:
         TestServer::Reply hold;
         hold.never = true;
         services.server.get("/Tervoxa_App/loc/loc.json", hold);
-        if (deskStatus != 200)
-            services.server.on("POST", "/api/v1/contacts", TestServer::json("{}", deskStatus));
+        services.server.on("POST", "/api/v1/contacts", TestServer::json(deskAnswer, deskStatus));
+        if (deskStatus == 0)
+            Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
         PreferenceStore::instance().setString("userZohoID", "old-id");
         Screens::instance().open("AppStart");
         QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "LoginScreen"; }));
@@ -321,18 +331,21 @@ private slots:
                 n += r.method == "POST" ? 1 : 0;
             return n;
         }();
-        QCOMPARE(posts, checked ? 1 : 0);
+        QCOMPARE(posts, checked && deskStatus != 0 ? 1 : 0);
+        // What was entered is stored before the request, whatever its outcome.
         PreferenceStore &prefs = PreferenceStore::instance();
-        QCOMPARE(prefs.getString("userFirstName"), checked ? form[0] : QString());
-        QCOMPARE(prefs.getString("userPhoneNumber"), checked ? form[3] : QString());
-        QCOMPARE(prefs.getString("userZohoID"), registered ? QStringLiteral("400000000000123456") : QStringLiteral("old-id"));
+        const char *keys[] = {"userFirstName", "userLastName", "userEmail", "userPhoneNumber"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(prefs.getString(keys[i]), checked ? form[i] : QString());
+        QCOMPARE(prefs.getString("userAuthorized"), checked ? QStringLiteral("False") : QString());
+        QCOMPARE(prefs.getString("userZohoID"), registered ? logLine.mid(3) : QStringLiteral("old-id"));
         QCOMPARE(loginItem("LoginScreen")->isVisible(), !registered);
         QCOMPARE(loginItem("WelcomeScreen")->isVisible(), registered);
         if (registered)
             QCOMPARE(loginItem("txtUsername")->property("text").toString(), form[0] + " " + form[1]);
         else
             QVERIFY(!loginItem("txtFormMessage")->property("text").toString().isEmpty());
-        if (checked) {
+        if (checked && deskStatus != 0) {
             const QByteArray body = services.server.requests().last().body;
             QVERIFY2(body.contains("\"mobile\":\"" + form[3].toUtf8() + "\""), body);
         }
