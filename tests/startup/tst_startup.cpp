@@ -171,16 +171,28 @@ private slots:
         QVERIFY(reached("ProjectsManagement"));
     }
 
+    void failingFeedKeepsTheCachedCopy_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QString>("cache");
+        QTest::newRow("products") << QByteArray("/api/") << "Products/Products_us.txt";
+        QTest::newRow("contacts") << QByteArray("/Tervoxa_App/Contact/contacts.json") << "Contact/contacts.txt";
+    }
     void failingFeedKeepsTheCachedCopy()
     {
+        QFETCH(QByteArray, route);
+        QFETCH(QString, cache);
         ScreenEnv env;
         Services services;
-        services.server.get("/api/", TestServer::json("oops", 500));
-        write(file(env, "Products/Products_us.txt"), "[{\"number\":\"cached\"}]");
+        services.server.get(route, TestServer::json("oops", 500));
+        write(file(env, cache), "[{\"number\":\"cached\"}]");
         QVERIFY(runStartup(env));
-        QVERIFY(untouched(file(env, "Products/Products_us.txt")));
-        QCOMPARE(AppManager::find()->ProductsData, QStringLiteral("[{\"number\":\"cached\"}]"));
+        QVERIFY(untouched(file(env, cache)));
+        AppManager *app = AppManager::find();
+        QCOMPARE(cache.startsWith("Products") ? app->ProductsData : app->ContactsData,
+                 QStringLiteral("[{\"number\":\"cached\"}]"));
         QVERIFY(Log::containsPart("500"));
+        QVERIFY(!Log::containsPart("filename contacts"));
         QVERIFY(reached("SeriesSelectionScreen"));
     }
 
