@@ -26,6 +26,7 @@ Rectangle {
     component FlagRow: RowLayout {
         property alias picture: flagPicture.source
         property alias label: name.text
+        property bool current: false
         spacing: Theme.spacing
         Image {
             id: flagPicture
@@ -37,8 +38,9 @@ Rectangle {
         Text {
             id: name
             Layout.fillWidth: true
-            color: Theme.text
+            color: parent.current ? Theme.primary : Theme.text
             font.pixelSize: Theme.fontBody
+            font.weight: parent.current ? Font.DemiBold : Font.Normal
             elide: Text.ElideRight
         }
     }
@@ -99,6 +101,11 @@ Rectangle {
                     contentItem: FlagRow {
                         picture: modelData.picture
                         label: modelData.text
+                        current: languages.currentIndex === index
+                    }
+                    background: Rectangle {
+                        color: parent.highlighted || parent.down
+                               ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
                     }
                 }
             }
