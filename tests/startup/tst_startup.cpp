@@ -198,24 +198,37 @@ private slots:
 
     void indexChangeRule_data()
     {
-        QTest::addColumn<QByteArray>("cachedIndex");
+        QTest::addColumn<QByteArray>("cachedIndex"); // "<missing>": no cached index
         QTest::addColumn<bool>("refetch");
-        QTest::newRow("changed") << QByteArray(R"({"Items":[]})") << true;
-        QTest::newRow("contained in the new one") << QByteArray("\"Initials\":\"us\"") << false;
+        // The cached index as the language files are fetched ("new": the downloaded one).
+        QTest::addColumn<QByteArray>("indexWhileFetching");
+        QTest::newRow("none") << QByteArray("<missing>") << true << QByteArray("<missing>");
+        QTest::newRow("changed") << QByteArray(R"({"Items":[]})") << true << QByteArray("new");
+        QTest::newRow("contained in the new one") << QByteArray("\"Initials\":\"us\"") << false << QByteArray();
         // An empty text is inside every answer: it must not stop updates for good.
-        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("empty") << QByteArray("") << true << QByteArray("");
     }
     void indexChangeRule()
     {
         QFETCH(QByteArray, cachedIndex);
         QFETCH(bool, refetch);
+        QFETCH(QByteArray, indexWhileFetching);
         ScreenEnv env;
         Services services;
-        write(file(env, "Loc/loc.txt"), cachedIndex);
+        const QString indexFile = file(env, "Loc/loc.txt");
+        QByteArray seen;
+        services.server.on("GET", "/files/loc_us.txt", TestServer::Handler([&](const TestServer::Request &) {
+            seen = read(indexFile);
+            return TestServer::json(kLocUs);
+        }));
+        if (cachedIndex != "<missing>")
+            write(indexFile, cachedIndex);
         write(file(env, "Loc/txt/loc_us.txt"), R"({"lblDescription":{"Text":"stale"}})");
         QVERIFY(runStartup(env));
         QCOMPARE(services.server.count("/files/loc_us.txt"), refetch ? 1 : 0);
-        QCOMPARE(read(file(env, "Loc/loc.txt")), refetch ? services.index : cachedIndex);
+        QCOMPARE(read(indexFile), refetch ? services.index : cachedIndex);
+        if (refetch)
+            QCOMPARE(seen, indexWhileFetching == "new" ? services.index : indexWhileFetching);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"),
                  refetch ? QStringLiteral("Description") : QStringLiteral("stale"));
     }
