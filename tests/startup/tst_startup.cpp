@@ -462,6 +462,21 @@ private slots:
         QCOMPARE(notices, 0);
     }
 
+    void languageChangeWithAFailingFeedKeepsTheCache()
+    {
+        ScreenEnv env;
+        Services services;
+        services.server.get("/api/", TestServer::json("down", 503));
+        write(file(env, "Products/Products_ru.txt"), "[{\"name\":\"cached ru\"}]");
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        AppManager *app = AppManager::find();
+        app->SetLanguage("ru");
+        QVERIFY(stepUntil([] { return Log::contains("filename Products_ru.txt"); }));
+        QVERIFY(untouched(file(env, "Products/Products_ru.txt")));
+        QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"cached ru\"}]"));
+    }
+
     void labelsAreBoundByObjectName()
     {
         ScreenEnv env;
