@@ -120,6 +120,9 @@ private slots:
         QCOMPARE(read(file(env, "Loc/txt/loc_ru.txt")), kLocRu);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
         QCOMPARE(services.server.requests().first().queryValue("desc_id"), QByteArray("us"));
+        for (const auto &r : services.server.requests())
+            if (r.path.startsWith("/files/"))
+                QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(Log::contains("filename Products_us.txt"));
         QVERIFY(Log::contains("m_manager.m_user.m_userAuthorized False"));
         QVERIFY(Log::contains(env.dataDir()));
