@@ -3,12 +3,12 @@
 #include "AppManager.h"
 #include "BlockingHttp.h"
 #include "DataFolder.h"
+#include "Endpoints.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
 #include "Log.h"
 #include "Reachability.h"
 #include "Screens.h"
-#include "Settings.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,8 +50,7 @@ void LocalizationFilesManager::LoadLocalizations()
 void LocalizationFilesManager::LoadRemoteLanguageFile()
 {
     DataFolder::ensureFolder(locFolder());
-    startTask(this, JsonHelper::LoadJson(Settings::instance().text(QStringLiteral("ContentHost"))
-                                             + QStringLiteral("/Tervoxa_App/loc/loc.json"),
+    startTask(this, JsonHelper::LoadJson(Endpoints::localizationIndex(),
                                          OnFileLoadedDelegate(this, &LocalizationFilesManager::OnRemoteLocalizationDataLoaded)));
 }
 
