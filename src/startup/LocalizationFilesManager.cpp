@@ -117,20 +117,27 @@ void LocalizationFilesManager::LoadCurrentLocalizationFile()
     Log::write(QStringLiteral("LoadCurrentLocalizationFile"));
     AppManager *app = appManager();
     const QString language = app ? app->CurrentLanguage : QString();
-    if (!language.isEmpty()) {
-        const auto file = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"),
-                                            QStringLiteral("loc_") + language + QStringLiteral(".txt")});
-        if (file && DataFolder::exists(*file)) {
-            CurrentLocalization = QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8());
-        } else {
-            // No cached file for this language (first start offline, or a code the
-            // index does not list): the screens keep their layout texts.
-            Log::write(QStringLiteral("No localization file for ") + language);
-            CurrentLocalization = QJsonDocument();
-        }
+    if (!language.isEmpty() && !ReadCachedLocalization()) {
+        // No cached file for this language (first start offline, or a code the
+        // index does not list): the screens keep their layout texts.
+        Log::write(QStringLiteral("No localization file for ") + language);
+        CurrentLocalization = QJsonDocument();
     }
     if (Screens::instance().activeScreenName() == QLatin1String("LoginScreen") && OnLocalizationsReady)
         OnLocalizationsReady();
+}
+
+bool LocalizationFilesManager::ReadCachedLocalization()
+{
+    AppManager *app = appManager();
+    if (!app || app->CurrentLanguage.isEmpty())
+        return false;
+    const auto file = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"),
+                                        QStringLiteral("loc_") + app->CurrentLanguage + QStringLiteral(".txt")});
+    if (!file || !DataFolder::exists(*file))
+        return false;
+    CurrentLocalization = QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8());
+    return true;
 }
 
 std::optional<QJsonDocument> LocalizationFilesManager::GetAvailableLocalizationsFile()

@@ -37,6 +37,9 @@ public:
     void OnRemoteLocalizationDataLoaded(QString RemoteLanguageData);
     void UpdateLocalLocalizationFiles(const QJsonDocument &JsonLanguagesFiles);
     QString LoadJson(const QString &URL);
+    // Parses the cached file of the current language into CurrentLocalization,
+    // without the log line or the readiness notice; false when there is none.
+    bool ReadCachedLocalization();
 
     // The text of member "Text" of member `key` of the current language file.
     QString textFor(const QString &key) const;

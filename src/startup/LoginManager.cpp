@@ -35,6 +35,10 @@ void LoginManager::start()
     }
     Log::write(DataFolder::root());
     LoadUserInfo();
+    // The form is up while the feeds download: show it in the cached language
+    // already. The language file is loaded again once the index has been checked.
+    if (m_LocManager && m_LocManager->ReadCachedLocalization())
+        ApplyLocalization();
     CheckFileUpdates();
 }
 
@@ -189,6 +193,7 @@ void LoginManager::SaveUserData()
     LoginScreen.setActive(false);
     WelcomeScreen.setActive(true);
     txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
+    ApplyLocalization(); // the welcome panel's labels were hidden until now
 }
 
 void LoginManager::GoToHomeScreen() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }

@@ -34,7 +34,8 @@ const QByteArray kFeed = R"([{"number":"1001","name":"Alpha","series_id":"1"}])"
 const QByteArray kContacts = R"({"array":[{"Name":"Head office","Telephone":"+44 1"}]})";
 const QByteArray kLocUs = R"({"lblDescription":{"Text":"Description"},"lblOnlyOld":{"Text":"old only"},)"
                           R"("lblRegisterTitle":{"Text":"Sign up"},"lblRich":{"Text":"<b>Rich</b>"},)"
-                          R"("lblKeyBenefits":{"Text":"Key benefits"},"lblFirstNameNeeded":{"Text":"First name?"}})";
+                          R"("lblKeyBenefits":{"Text":"Key benefits"},"lblFirstNameNeeded":{"Text":"First name?"},)"
+                          R"("lblWelcome":{"Text":"Hello"}})";
 const QByteArray kLocRu = R"({"lblDescription":{"Text":"Описание"},"lblKeyBenefits":{"Text":"Преимущества"}})";
 
 // The outside services of start-up on one loopback server.
@@ -95,6 +96,15 @@ bool runStartup(ScreenEnv &env)
 }
 
 QQuickItem *loginItem(const char *name) { return qobject_cast<QQuickItem *>(Screens::instance().findObject(name)); }
+
+// Taps the registration form's button.
+bool tapRegister()
+{
+    for (QObject *o : loginItem("LoginScreen")->findChildren<QObject *>())
+        if (o->property("labelName").toString() == "lblRegister")
+            return QMetaObject::invokeMethod(o, "clicked");
+    return false;
+}
 
 } // namespace
 
@@ -344,12 +354,7 @@ private slots:
         const char *fields[] = {"txtFirstName", "txtLastName", "txtEmail", "txtPhone"};
         for (int i = 0; i < 4; ++i)
             loginItem(fields[i])->setProperty("text", form[i]);
-        QObject *register_ = nullptr;
-        for (QObject *o : loginItem("LoginScreen")->findChildren<QObject *>())
-            if (o->property("labelName").toString() == "lblRegister")
-                register_ = o;
-        QVERIFY(register_);
-        QMetaObject::invokeMethod(register_, "clicked");
+        QVERIFY(tapRegister());
         QVERIFY(Log::contains(logLine));
 
         const bool checked = !logLine.endsWith("is Needed");
@@ -377,6 +382,30 @@ private slots:
             const QByteArray body = services.server.requests().last().body;
             QVERIFY2(body.contains("\"mobile\":\"" + form[3].toUtf8() + "\""), body);
         }
+    }
+
+    // The form is up while the feeds download: it shows the cached language.
+    void formShowsTheCachedLanguage()
+    {
+        ScreenEnv env;
+        Services services;
+        TestServer::Reply hold; // the sequence never gets past the index
+        hold.never = true;
+        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        Screens::instance().open("AppStart");
+        QVERIFY(stepUntil([&] { return services.server.count("/Tervoxa_App/loc/loc.json") == 1; }));
+        auto text = [](const char *name) { return loginItem(name)->property("text").toString(); };
+        QCOMPARE(text("lblRegisterTitle"), QStringLiteral("Sign up"));
+        QCOMPARE(text("lblWelcome"), QStringLiteral("Welcome")); // hidden so far
+
+        QVERIFY(tapRegister());
+        QCOMPARE(text("txtFormMessage"), QStringLiteral("First name?"));
+        for (const char *name : {"txtFirstName", "txtLastName", "txtEmail"})
+            loginItem(name)->setProperty("text", "Ann");
+        QVERIFY(tapRegister());
+        QVERIFY(loginItem("WelcomeScreen")->isVisible());
+        QCOMPARE(text("lblWelcome"), QStringLiteral("Hello"));
     }
 
     // The sequence runs on this screen: no control of it may leave the screen
