@@ -136,8 +136,10 @@ private slots:
         QVERIFY(Log::contains("filename Products_us.txt"));
         QVERIFY(Log::contains("m_manager.m_user.m_userAuthorized False"));
         QVERIFY(Log::contains(env.dataDir()));
-        // The chain runs in order: feed, contacts, localization, next screen.
+        // The chain runs in order: data folder, user, feed, contacts, localization, next screen.
         const QStringList log = Log::captured();
+        QVERIFY(log.indexOf(env.dataDir()) < log.indexOf("m_manager.m_user.m_userAuthorized False"));
+        QVERIFY(log.indexOf("m_manager.m_user.m_userAuthorized False") < log.indexOf("filename Products_us.txt"));
         QVERIFY(log.indexOf("filename Products_us.txt") < log.indexOf("LoadContactsData"));
         QVERIFY(log.indexOf("LoadContactsData") < log.indexOf("LoadCurrentLocalizationFile"));
         QVERIFY(log.indexOf("LoadCurrentLocalizationFile") < log.indexOf(" OnLocalizationsLoaded "));
