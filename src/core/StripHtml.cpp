@@ -1,6 +1,7 @@
 #include "StripHtml.h"
 
 #include "Log.h"
+#include "TextRepair.h"
 
 #include <QRegularExpression>
 
@@ -107,23 +108,6 @@ qsizetype reducedRun(qsizetype length, qsizetype first, qsizetype kept)
     for (qsizetype p = first; p <= length; ++p)
         length = kept * (length / p) + length % p;
     return length;
-}
-
-// A surrogate without its partner (an escaped one in a JSON feed reads as
-// such) makes every pattern fail silently on the whole text, so it becomes
-// the replacement character first: one unit for one, nothing else moves.
-QString withoutLoneSurrogates(const QString &text)
-{
-    QString out = text;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            out[i] = QChar::ReplacementCharacter;
-    }
-    return out;
 }
 
 } // namespace

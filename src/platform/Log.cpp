@@ -1,5 +1,7 @@
 #include "Log.h"
 
+#include "TextRepair.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,25 +49,13 @@ QRegularExpression secretPattern(const QString &secret)
     return QRegularExpression(pattern);
 }
 
-// A lone surrogate makes a pattern fail to match anywhere in the text, which
-// would let a secret through; the sinks could not show it anyway.
-void replaceLoneSurrogates(QString &text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-}
-
 } // namespace
 
 QString Log::redact(QString text)
 {
-    replaceLoneSurrogates(text);
+    // A lone surrogate would stop the secret patterns from matching; the sinks
+    // could not show it anyway.
+    text = withoutLoneSurrogates(text);
     for (const QRegularExpression &pattern : std::as_const(state().secretPatterns))
         text.replace(pattern, QStringLiteral("[redacted]"));
     return text;
