@@ -60,10 +60,10 @@ void LocalizationFilesManager::OnRemoteLocalizationDataLoaded(QString RemoteLang
         LoadCurrentLocalizationFile();
         return;
     }
-    // An empty cached index is inside every answer and would block all later
-    // updates: it counts as no index at all.
+    // An empty (or blank) cached index is inside nearly every answer and would
+    // block all later updates: it counts as no index at all.
     const QString cached = DataFolder::readText(indexPath()); // empty when missing
-    if (cached.isEmpty()) {
+    if (cached.trimmed().isEmpty()) {
         UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
         DataFolder::writeText(indexPath(), RemoteLanguageData);
         return;

@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("contained in the new one") << QByteArray("\"Initials\":\"us\"") << false << QByteArray();
         // An empty text is inside every answer: it must not stop updates for good.
         QTest::newRow("empty") << QByteArray("") << true << QByteArray("");
+        QTest::newRow("blank") << QByteArray("\n ") << true << QByteArray("\n ");
     }
     void indexChangeRule()
     {
