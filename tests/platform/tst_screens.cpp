@@ -24,6 +24,10 @@ public:
     LayoutParent DataContainer{this, "DataContainer"};
     ItemTemplate TileTemplate{this, "TileTemplate"};
     Image imPicture{this, "imPicture"};
+    ScrollView svList{this, "svList"};
+    Dropdown dpChoice{this, "dpChoice"};
+    Toggle tgOption{this, "tgOption"};
+    Animator anPanel{this, "anPanel"};
     int starts = 0;
     int goes = 0;
     void start() override { ++starts; }
@@ -161,6 +165,41 @@ private slots:
         blue.fill(Qt::blue);
         c->imPicture.setOverrideSprite(blue);
         QCOMPARE(c->imPicture.element()->shown().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void scrollDropdownToggleAndAnimatorHandles()
+    {
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("FixtureScreenA"));
+        FixtureController *c = controllerOf("FixtureScreenA");
+        QVERIFY(Controller::bindingErrors().isEmpty());
+
+        QCOMPARE(c->svList.verticalNormalizedPosition(), 1.0); // at the top
+        c->svList.setVerticalNormalizedPosition(0.0);
+        QCOMPARE(c->svList.object()->property("contentY").toDouble(), 900.0); // 0 = bottom
+        c->svList.setVerticalNormalizedPosition(0.25);
+        QCOMPARE(c->svList.verticalNormalizedPosition(), 0.25);
+
+        QImage flag(4, 3, QImage::Format_RGBA8888);
+        flag.fill(Qt::red);
+        c->dpChoice.addOptions({{"English", flag}, {"Deutsch", QImage()}});
+        c->dpChoice.addOptions({{"Русский", flag}});
+        QCOMPARE(c->dpChoice.object()->property("count").toInt(), 3);
+        QCOMPARE(c->dpChoice.value(), 0);
+        c->dpChoice.setValue(2);
+        QCOMPARE(c->dpChoice.object()->property("currentText").toString(), QStringLiteral("Русский"));
+        const QVariantList model = c->dpChoice.object()->property("model").toList();
+        QVERIFY(model[0].toMap().value("picture").toString().startsWith("image://sprites/"));
+        QVERIFY(model[1].toMap().value("picture").toString().isEmpty());
+
+        QVERIFY(!c->tgOption.isOn());
+        c->tgOption.setOn(true);
+        QVERIFY(c->tgOption.isOn());
+
+        c->anPanel.play("PanelIn");
+        QCOMPARE(c->anPanel.object()->property("state").toString(), QStringLiteral("PanelIn"));
+        c->anPanel.play("PanelOut");
+        QCOMPARE(c->anPanel.state(), QStringLiteral("PanelOut"));
     }
 
     void templatesArePlacedBoundStartedAndDestroyed()
