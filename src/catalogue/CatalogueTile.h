@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Controller.h"
+#include "Delegates.h"
+#include "UiHandles.h"
+
+#include <optional>
 
 #include <QPointer>
 
@@ -31,6 +35,14 @@ signals:
 
 protected:
     void setLoading(bool on);
+
+    // The image cache, shared by both kinds of tile: the picture of `key`
+    // (a series slug or a product number) shown from the data folder, looked
+    // up in a media-site answer, and stored once downloaded.
+    enum class Cached { Shown, Missing, Refused };
+    Cached showCached(const QString &key, Image &target);
+    void downloadPicture(const QString &lookupAnswer, const QString &member, OnImageLoadedDelegate done);
+    void storeAndShow(const QString &key, const std::optional<QByteArray> &bytes, Image &target);
 
 private:
     bool m_loading = false;

@@ -1,10 +1,8 @@
 #include "ProductIconManager.h"
 
 #include "AppManager.h"
-#include "DataFolder.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
-#include "ImageCache.h"
 #include "Loaders.h"
 #include "Screens.h"
 
@@ -21,13 +19,8 @@ void ProductIconManager::SetData(Product data)
 
 void ProductIconManager::LoadThumbnailData()
 {
-    const auto file = ImageCache::path(productData.number);
-    if (!file)
+    if (showCached(productData.number, imThumbnail) != Cached::Missing)
         return;
-    if (DataFolder::exists(*file)) {
-        LoadHelper::LoadLocalImageIntoSprite(*file, imThumbnail);
-        return;
-    }
     setLoading(true);
     startTask(this, JsonHelper::LoadJson(
                         Endpoints::productImageLookup(
@@ -37,20 +30,13 @@ void ProductIconManager::LoadThumbnailData()
 
 void ProductIconManager::OnThumbnailFileLoaded(QString thumbnailData)
 {
-    const QString address = ImageCache::imageAddress(thumbnailData, QStringLiteral("featured_image_thumbnail"));
-    if (address.isEmpty()) {
-        setLoading(false);
-        return;
-    }
-    startTask(this, LoadHelper::LoadImage(address, OnImageLoadedDelegate(this, &ProductIconManager::OnImageLoaded)));
+    downloadPicture(thumbnailData, QStringLiteral("featured_image_thumbnail"),
+                    OnImageLoadedDelegate(this, &ProductIconManager::OnImageLoaded));
 }
 
 void ProductIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
 {
-    const auto file = ImageCache::path(productData.number);
-    if (ImageData && file && ImageCache::store(*file, *ImageData))
-        LoadHelper::LoadLocalImageIntoSprite(*file, imThumbnail);
-    setLoading(false);
+    storeAndShow(productData.number, ImageData, imThumbnail);
 }
 
 void ProductIconManager::ShowProduct()

@@ -1,10 +1,8 @@
 #include "SeriesIconManager.h"
 
 #include "AppManager.h"
-#include "DataFolder.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
-#include "ImageCache.h"
 #include "Loaders.h"
 #include "Screens.h"
 
@@ -27,13 +25,7 @@ Task SeriesIconManager::LoadThumbnailData()
 {
     // Spreads the lookups of a freshly built list over several frames.
     co_await seconds(0.01 + 0.09 * QRandomGenerator::global()->generateDouble());
-    const auto file = ImageCache::path(SeriesData.slug);
-    if (!file) {
-        setLoading(false);
-        co_return;
-    }
-    if (DataFolder::exists(*file)) {
-        LoadHelper::LoadLocalImageIntoSprite(*file, imThumbnail);
+    if (showCached(SeriesData.slug, imThumbnail) != Cached::Missing) {
         setLoading(false);
         co_return;
     }
@@ -44,20 +36,13 @@ Task SeriesIconManager::LoadThumbnailData()
 
 void SeriesIconManager::OnThumbnailFileLoaded(QString thumbnailData)
 {
-    const QString address = ImageCache::imageAddress(thumbnailData, QStringLiteral("featured_image_medium"));
-    if (address.isEmpty()) {
-        setLoading(false);
-        return;
-    }
-    startTask(this, LoadHelper::LoadImage(address, OnImageLoadedDelegate(this, &SeriesIconManager::OnImageLoaded)));
+    downloadPicture(thumbnailData, QStringLiteral("featured_image_medium"),
+                    OnImageLoadedDelegate(this, &SeriesIconManager::OnImageLoaded));
 }
 
 void SeriesIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
 {
-    const auto file = ImageCache::path(SeriesData.slug);
-    if (ImageData && file && ImageCache::store(*file, *ImageData))
-        LoadHelper::LoadLocalImageIntoSprite(*file, imThumbnail);
-    setLoading(false);
+    storeAndShow(SeriesData.slug, ImageData, imThumbnail);
 }
 
 void SeriesIconManager::ShowSeriesProducts()
