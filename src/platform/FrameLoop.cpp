@@ -38,23 +38,28 @@ FrameLoop::FrameLoop() : m_realClock(std::make_unique<RealClock>()), m_clock(m_r
 
 FrameLoop::~FrameLoop() { reset(); }
 
+namespace {
+void destroyFrame(TaskRecord &r)
+{
+    if (r.root)
+        r.root.destroy();
+    r.root = {};
+}
+} // namespace
+
 void FrameLoop::reset()
 {
     auto tasks = std::move(m_tasks);
     m_tasks.clear();
-    for (auto &r : tasks) {
-        QObject::disconnect(r->ownerConnection);
-        if (r->root)
-            r->root.destroy();
-        r->root = {};
-    }
+    for (auto &r : tasks)
+        destroyFrame(*r);
     m_updates.clear();
     m_startHooks.clear();
 }
 
 int FrameLoop::taskCount() const
 {
-    return int(std::count_if(m_tasks.begin(), m_tasks.end(), [](const auto &r) { return !r->cancelled; }));
+    return int(std::count_if(m_tasks.begin(), m_tasks.end(), [](const auto &r) { return !r->ended(); }));
 }
 
 void FrameLoop::start(QObject *owner, Task task)
@@ -66,10 +71,6 @@ void FrameLoop::start(QObject *owner, Task task)
     record->root.promise().record = record.get();
     record->owner = owner;
     record->ownerBound = owner != nullptr;
-    if (owner) {
-        TaskRecord *raw = record.get();
-        record->ownerConnection = QObject::connect(owner, &QObject::destroyed, [raw] { raw->cancelled = true; });
-    }
     m_tasks.push_back(record);
     resume(record);
 }
@@ -85,42 +86,29 @@ void FrameLoop::suspend(std::coroutine_handle<Task::promise_type> h, TaskWait wa
 
 void FrameLoop::resume(const std::shared_ptr<TaskRecord> &record)
 {
-    if (record->cancelled || (record->ownerBound && !record->owner)) {
-        record->cancelled = true;
+    if (record->ended())
         return;
-    }
     std::coroutine_handle<> h = record->wait.resumeHandle ? record->wait.resumeHandle
                                                           : std::coroutine_handle<>(record->root);
     record->wait = TaskWait{};
-    TaskRecord *previous = m_current;
-    m_current = record.get();
-    record->running = true;
     h.resume();
-    record->running = false;
-    m_current = previous;
     if (record->root.done())
-        record->cancelled = true; // finished: swept below
+        record->finished = true; // swept below
 }
 
 void FrameLoop::sweep()
 {
-    auto it = std::partition(m_tasks.begin(), m_tasks.end(),
-                             [](const auto &r) { return !(r->cancelled || (r->ownerBound && !r->owner)); });
-    std::vector<std::shared_ptr<TaskRecord>> dead(std::make_move_iterator(it), std::make_move_iterator(m_tasks.end()));
+    // Only called between resumes, so no ended frame is running here.
+    auto it = std::partition(m_tasks.begin(), m_tasks.end(), [](const auto &r) { return !r->ended(); });
+    std::vector<std::shared_ptr<TaskRecord>> ended(std::make_move_iterator(it), std::make_move_iterator(m_tasks.end()));
     m_tasks.erase(it, m_tasks.end());
-    for (auto &r : dead) {
-        if (r->running)
-            continue; // cannot happen outside resume; kept for safety
-        QObject::disconnect(r->ownerConnection);
-        if (r->root)
-            r->root.destroy();
-        r->root = {};
-    }
+    for (auto &r : ended)
+        destroyFrame(*r);
 }
 
 bool FrameLoop::isDue(const TaskRecord &r, bool endPhase) const
 {
-    if (r.cancelled || (r.ownerBound && !r.owner))
+    if (r.ended())
         return false;
     switch (r.wait.kind) {
     case TaskWait::Kind::EndOfFrame:

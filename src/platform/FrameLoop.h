@@ -108,7 +108,6 @@ private:
     quint64 m_frame = 0;
     bool m_inEndPhase = false;
     bool m_inFrame = false;
-    TaskRecord *m_current = nullptr;
 };
 
 // Starts `task` on `owner` (the usual way feature code starts a frame task).

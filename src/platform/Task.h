@@ -101,11 +101,12 @@ struct TaskRecord
 {
     Task::Handle root;
     QPointer<QObject> owner;
-    bool ownerBound = false;   // started with an owner (null owner = run until done)
-    bool cancelled = false;
-    bool running = false;
+    bool ownerBound = false; // started with an owner (null owner = run until done)
+    bool finished = false;
     TaskWait wait;
-    QMetaObject::Connection ownerConnection;
+
+    // Finished, or its owner has gone: never resumed again.
+    bool ended() const { return finished || (ownerBound && !owner); }
 };
 
 namespace detail {
