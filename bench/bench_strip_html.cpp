@@ -11,14 +11,9 @@ Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 
 namespace {
 
-// A product description as the feed carries it, repeated to the size asked.
-QString html(qsizetype size)
+// `piece` repeated up to `size` characters.
+QString repeated(const QString &piece, qsizetype size)
 {
-    static const QString piece = QStringLiteral(
-        "<p class=\"intro\">Repair&nbsp;compound for <b>worn</b> pump casings &amp; impellers.</p>\n"
-        "<ul>\n\t<li>Cures in 4 hours</li>\n\t<li>Resists abrasion&trade;</li>\n</ul>\n"
-        "<table><tr><td>Colour</td><td>Grey</td></tr><tr><td>Mix ratio</td><td>4:1</td></tr></table>\n"
-        "<div style=\"x\"><br/><br>  Contact&copy; us</div>\r\n");
     QString out;
     out.reserve(size + piece.size());
     while (out.size() < size)
@@ -27,16 +22,21 @@ QString html(qsizetype size)
     return out;
 }
 
+// A product description as the feed carries it, repeated to the size asked.
+QString html(qsizetype size)
+{
+    return repeated(QStringLiteral(
+                        "<p class=\"intro\">Repair&nbsp;compound for <b>worn</b> pump casings &amp; impellers.</p>\n"
+                        "<ul>\n\t<li>Cures in 4 hours</li>\n\t<li>Resists abrasion&trade;</li>\n</ul>\n"
+                        "<table><tr><td>Colour</td><td>Grey</td></tr><tr><td>Mix ratio</td><td>4:1</td></tr></table>\n"
+                        "<div style=\"x\"><br/><br>  Contact&copy; us</div>\r\n"),
+                    size);
+}
+
 // Text as the run reduction sees it: lines with runs of breaks between them.
 QString breakText(qsizetype size)
 {
-    static const QString piece = QStringLiteral("Cures in 4 hours\r\r\r\rColour&Grey&;\r\r\r\r\r\r\t\t\t\t\t\tMix\r\r");
-    QString out;
-    out.reserve(size + piece.size());
-    while (out.size() < size)
-        out += piece;
-    out.truncate(size);
-    return out;
+    return repeated(QStringLiteral("Cures in 4 hours\r\r\r\rColour&Grey&;\r\r\r\r\r\r\t\t\t\t\t\tMix\r\r"), size);
 }
 
 void BM_StripHTML(benchmark::State &state)
