@@ -107,8 +107,7 @@ private slots:
         TestServer server;
         server.get("/pic.jpg", TestServer::json(pictureBytes("JPG", Qt::red, QSize(6, 4))));
         SpriteImage element;
-        QImage original(2, 2, QImage::Format_RGBA8888);
-        original.fill(Qt::green);
+        const QImage original = solidImage(Qt::green, QSize(2, 2));
         element.setSprite(original);
         struct Holder : Controller
         {
@@ -154,8 +153,7 @@ private slots:
         slow.delayMs = 200;
         server.get("/slow.jpg", slow);
         auto *element = new SpriteImage;
-        QImage original(2, 2, QImage::Format_RGBA8888);
-        original.fill(Qt::green);
+        const QImage original = solidImage(Qt::green, QSize(2, 2));
         element->setOverrideSprite(original);
         struct Holder : Controller
         {

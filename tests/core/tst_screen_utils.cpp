@@ -29,13 +29,6 @@ T *onScreen()
 
 QObject *named(const char *name) { return Screens::instance().findObject(name); }
 
-QImage filled(QColor colour)
-{
-    QImage image(4, 4, QImage::Format_RGBA8888);
-    image.fill(colour);
-    return image;
-}
-
 } // namespace
 
 class TestScreenUtils : public QObject
@@ -93,7 +86,7 @@ private slots:
         auto *animator = onScreen<ImageAnimator>();
         QVERIFY(animator);
         QVERIFY(Controller::bindingErrors().isEmpty());
-        const QList<QImage> frames{filled(Qt::red), filled(Qt::green), filled(Qt::blue)};
+        const QList<QImage> frames{test::solidImage(Qt::red), test::solidImage(Qt::green), test::solidImage(Qt::blue)};
         animator->frames = frames;
         animator->ImageIndex = 0;
         animator->_t = 0;

@@ -158,12 +158,8 @@ private slots:
         QVERIFY(c->txtInside.isActive());
         c->pnInfo.setActive(false);
         QVERIFY(!c->txtInside.isActive()); // a hidden parent hides its children
-        QImage red(4, 4, QImage::Format_RGBA8888);
-        red.fill(Qt::red);
-        c->imPicture.setSprite(red);
-        QImage blue = red;
-        blue.fill(Qt::blue);
-        c->imPicture.setOverrideSprite(blue);
+        c->imPicture.setSprite(test::solidImage(Qt::red));
+        c->imPicture.setOverrideSprite(test::solidImage(Qt::blue));
         QCOMPARE(c->imPicture.element()->shown().pixelColor(0, 0), QColor(Qt::blue));
     }
 
@@ -180,8 +176,7 @@ private slots:
         c->svList.setVerticalNormalizedPosition(0.25);
         QCOMPARE(c->svList.verticalNormalizedPosition(), 0.25);
 
-        QImage flag(4, 3, QImage::Format_RGBA8888);
-        flag.fill(Qt::red);
+        const QImage flag = test::solidImage(Qt::red, QSize(4, 3));
         c->dpChoice.addOptions({{"English", flag}, {"Deutsch", QImage()}});
         c->dpChoice.addOptions({{"Русский", flag}});
         QCOMPARE(c->dpChoice.object()->property("count").toInt(), 3);

@@ -43,13 +43,6 @@ QColor paintedPixel(SpriteImage &item)
     return target.pixelColor(2, 2);
 }
 
-QImage filled(QColor colour)
-{
-    QImage img(4, 4, QImage::Format_ARGB32);
-    img.fill(colour);
-    return img;
-}
-
 } // namespace
 
 class TestServices : public QObject
@@ -383,11 +376,11 @@ private slots:
     {
         SpriteImage item;
         item.setFillMode(SpriteImage::Stretch);
-        item.setSprite(filled(Qt::red));
+        item.setSprite(test::solidImage(Qt::red));
         QCOMPARE(paintedPixel(item), QColor(Qt::red));
-        item.setOverrideSprite(filled(Qt::blue));
+        item.setOverrideSprite(test::solidImage(Qt::blue));
         QCOMPARE(paintedPixel(item), QColor(Qt::blue));
-        item.setSprite(filled(Qt::green)); // a new sprite stays under the override
+        item.setSprite(test::solidImage(Qt::green)); // a new sprite stays under the override
         QCOMPARE(paintedPixel(item), QColor(Qt::blue));
         item.setOverrideSprite(QImage());
         QCOMPARE(paintedPixel(item), QColor(Qt::green));
@@ -413,7 +406,7 @@ private slots:
         QFETCH(QColor, shown);
         SpriteImage item;
         item.setFillMode(SpriteImage::Stretch);
-        item.setSprite(filled(pixel));
+        item.setSprite(test::solidImage(pixel));
         item.setTint(tint);
         const QColor painted = paintedPixel(item);
         const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };

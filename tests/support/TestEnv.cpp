@@ -68,14 +68,19 @@ void processEvents()
 }
 } // namespace
 
-QByteArray pictureBytes(const char *format, QColor colour, QSize size)
+QImage solidImage(QColor colour, QSize size)
 {
     QImage img(size, QImage::Format_ARGB32);
     img.fill(colour);
+    return img;
+}
+
+QByteArray pictureBytes(const char *format, QColor colour, QSize size)
+{
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
+    solidImage(colour, size).save(&buffer, format);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,7 +45,9 @@ private:
     std::unique_ptr<Runtime> m_runtime;
 };
 
-// A picture of one colour, encoded as `format` ("PNG", "JPG").
+// A picture of one colour (ARGB, not premultiplied).
+QImage solidImage(QColor colour, QSize size = QSize(4, 4));
+// The same, encoded as `format` ("PNG", "JPG").
 QByteArray pictureBytes(const char *format, QColor colour, QSize size = QSize(40, 30));
 
 // Runs `n` frames of `dt` seconds, processing Qt events before each.
