@@ -150,8 +150,10 @@ void Dropdown::publish()
         model.append(entry);
     }
     const int keep = value();
+    m_filling = true;
     m_object->setProperty("model", model);
     m_object->setProperty("currentIndex", m_options.isEmpty() ? -1 : qBound(0, keep, int(m_options.size()) - 1));
+    m_filling = false;
 }
 
 int Dropdown::value() const { return m_object ? m_object->property("currentIndex").toInt() : -1; }

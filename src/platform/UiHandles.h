@@ -127,10 +127,14 @@ public:
     QList<DropdownOption> options() const { return m_options; }
     int value() const;
     void setValue(int index);
+    // True while new options are being shown: the selection moves then, but
+    // that is no choice of the user's.
+    bool isFilling() const { return m_filling; }
 
 private:
     void publish();
     QList<DropdownOption> m_options;
+    bool m_filling = false;
 };
 
 // A scroll view (Flickable); normalized position 1 = top, 0 = bottom.

@@ -57,16 +57,14 @@ void SettingsSceneManager::LoadAvailableDocsLanguages()
             }
         }
     }
-    m_filling = true;
     dp_Languages.addOptions(entries);
-    m_filling = false;
     ApplyLocalization();
 }
 
 void SettingsSceneManager::OnLanguageSelected(int value)
 {
     const QList<DropdownOption> options = dp_Languages.options();
-    if (m_filling || value < 0 || value >= options.size())
+    if (dp_Languages.isFilling() || value < 0 || value >= options.size())
         return;
     const QString code = GetIsoCodeForLanguage(options.at(value).text);
     Log::write(QStringLiteral("ShowLanguage ") + code);

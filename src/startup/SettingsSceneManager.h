@@ -36,10 +36,6 @@ public:
 
     QVariantList flagList() const;
     void setFlagList(const QVariantList &list);
-
-private:
-    // Filling the list moves the drop-down's selection; that is no choice of the user's.
-    bool m_filling = false;
 };
 
 } // namespace tvx
