@@ -1,4 +1,5 @@
 #include "Tour.h"
+#include "TourSupport.h"
 
 #include "Controller.h"
 #include "FrameLoop.h"
@@ -22,62 +23,7 @@ namespace tvx {
 
 namespace {
 
-struct Step
-{
-    QString name;
-    std::function<bool()> action;  // false: the step could not be taken
-    std::function<bool()> reached; // what the step waits for
-    double settleSeconds = 1.0;    // time for pictures to arrive before the shot
-};
-
-void runFrames(double seconds, const std::function<bool()> &until = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrameLoop::instance().runFrame(1.0 / 60);
-        if (until && until())
-            return;
-        QThread::msleep(4);
-    }
-}
-
-QObject *named(const QString &name) { return Screens::instance().findObject(name); }
-
-bool setText(const QString &name, const QString &text)
-{
-    QObject *field = named(name);
-    return field && field->setProperty("text", text);
-}
-
-// The first controller of the open screens whose class is `className`.
-QObject *controller(const char *className)
-{
-    const QList<QQuickItem *> screens = Screens::instance().openScreens();
-    for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
-        QList<QObject *> pending{*it};
-        while (!pending.isEmpty()) {
-            QObject *o = pending.takeFirst();
-            if (o->inherits(className))
-                return o;
-            pending.append(o->children());
-            if (auto *item = qobject_cast<QQuickItem *>(o))
-                for (QQuickItem *child : item->childItems())
-                    pending.append(child);
-        }
-    }
-    return nullptr;
-}
-
-bool invoke(const char *className, const char *method)
-{
-    QObject *c = controller(className);
-    return c && QMetaObject::invokeMethod(c, method);
-}
-
-bool active(const QString &screen) { return Screens::instance().activeScreenName() == screen; }
+using namespace tour;
 
 // Picks the language `code` in the settings screen's drop-down, as a tap would.
 bool chooseLanguage(const QString &code)
@@ -107,7 +53,7 @@ int runTour(Runtime &runtime, const QString &folder)
     Log::setFile(folder + QStringLiteral("/log.txt"));
     runtime.window().show();
 
-    const QList<Step> steps{
+    QList<TourStep> steps{
         {QStringLiteral("start-up"), [] {
              Screens::instance().open(QStringLiteral("AppStart"));
              return true;
@@ -142,6 +88,18 @@ int runTour(Runtime &runtime, const QString &folder)
          [] { return active(QStringLiteral("SettingsScene")); }, 0.5},
         {QStringLiteral("settings in us"), [] { return chooseLanguage(QStringLiteral("us")); },
          [] { return languageIs(QStringLiteral("us")); }, 1.5},
+        // The screens without a control in the bars, from the top bar's menu.
+        {QStringLiteral("menu"), [] {
+             invoke("tvx::NavigationManager", "OpenSeriesScreen");
+             runFrames(5, [] { return active(QStringLiteral("SeriesSelectionScreen")); });
+             return tap(QStringLiteral("btnMenu"));
+         },
+         [] { return visible(QStringLiteral("pnMenu")); }, 1.5},
+    };
+    for (const auto &section : {productTourSteps, caseStudyTourSteps, projectsTourSteps, contactsTourSteps,
+                                galleryTourSteps, searchTourSteps})
+        steps += section();
+    steps += {
         {QStringLiteral("navigation bar offline"), [] {
              Reachability::setOverride(false);
              Screens::instance().open(QStringLiteral("SeriesSelectionScreen"));
@@ -154,7 +112,7 @@ int runTour(Runtime &runtime, const QString &folder)
     list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     int failures = 0;
     int number = 0;
-    for (const Step &step : steps) {
+    for (const TourStep &step : steps) {
         ++number;
         bool ok = step.action();
         if (ok) {

@@ -182,6 +182,123 @@ Item {
                     color: settings.down ? Theme.primaryLight : "transparent"
                 }
             }
+
+            // The screens without a control of their own in the bars.
+            Button {
+                id: menuButton
+                objectName: "btnMenu"
+                flat: true
+                padding: 0
+                Layout.preferredWidth: Theme.touch
+                Layout.preferredHeight: Theme.touch
+                Accessible.name: menuCaption.text
+                onClicked: menuPanel.visible = !menuPanel.visible
+                contentItem: Text {
+                    text: "\u2630"
+                    color: "white"
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 24
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: Theme.touch / 2
+                    color: menuButton.down || menuPanel.visible ? Theme.primaryLight : "transparent"
+                }
+                // Carries the translated name for screen readers.
+                Text {
+                    id: menuCaption
+                    objectName: "lblMenu"
+                    visible: false
+                    text: "More"
+                }
+            }
+        }
+    }
+
+    component MenuEntry: Button {
+        id: entry
+        property string glyph
+        property string caption
+        property string captionName
+        width: menuPanel.width
+        height: 52
+        flat: true
+        padding: 0
+        Accessible.name: entryCaption.text
+        onClicked: menuPanel.visible = false
+        contentItem: Row {
+            leftPadding: Theme.margin
+            spacing: Theme.spacing
+            opacity: entry.enabled ? 1 : 0.38
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                text: entry.glyph
+                font.family: "DejaVu Sans"
+                font.pixelSize: 20
+                color: Theme.primary
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                id: entryCaption
+                objectName: entry.captionName
+                anchors.verticalCenter: parent.verticalCenter
+                width: menuPanel.width - 3 * Theme.margin - 24
+                text: entry.caption
+                elide: Text.ElideRight
+                font.pixelSize: Theme.fontBody
+                color: Theme.text
+            }
+        }
+        background: Rectangle {
+            color: entry.down ? Theme.background : "transparent"
+        }
+    }
+
+    // A tap beside the open menu closes it.
+    MouseArea {
+        anchors.fill: parent
+        visible: menuPanel.visible
+        onClicked: menuPanel.visible = false
+    }
+
+    Rectangle {
+        id: menuPanel
+        objectName: "pnMenu"
+        visible: false
+        z: 1
+        anchors { right: parent.right; top: topBar.bottom; rightMargin: Theme.margin / 2; topMargin: 4 }
+        width: Math.min(280, bar.width - Theme.margin)
+        height: menuColumn.height + 8
+        radius: Theme.radius
+        color: Theme.surface
+        border.color: Theme.divider
+
+        Column {
+            id: menuColumn
+            y: 4
+            MenuEntry {
+                objectName: "btnMenuGallery"
+                glyph: "\u25A3"
+                caption: "Gallery"
+                captionName: "lblGallery"
+                onClicked: nav.OpenGalleryScreen()
+            }
+            MenuEntry {
+                objectName: "btnMenuTickets"
+                glyph: "\u2709"
+                caption: "Support"
+                captionName: "lblSupport"
+                onClicked: nav.OpenTicketsScreen()
+            }
+            MenuEntry {
+                objectName: "btnMenuPAVOGenerator"
+                glyph: "\u271A"
+                caption: "Submit a case study"
+                captionName: "lblSubmitPAVO"
+                onClicked: nav.OpenPAVOGenerator()
+            }
         }
     }
 

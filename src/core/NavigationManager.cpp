@@ -21,11 +21,16 @@ void NavigationManager::start()
     const bool online = Reachability::isReachable();
     if (online)
         Log::write(parent() ? parent()->objectName() : objectName());
-    for (Button *b : {&btnHome, &btnPAVOSearch, &btnFindDistributor, &btnSettings, &btnHomeTop})
+    // The gallery and the help desk need the network; a submission is shared
+    // from the device and can be prepared offline.
+    for (Button *b : {&btnHome, &btnPAVOSearch, &btnFindDistributor, &btnSettings, &btnHomeTop, &btnMenuGallery,
+                      &btnMenuTickets})
         b->setInteractable(online);
     imp_ProductSearch.setInteractable(online);
     btnDownloads.setInteractable(true);
     btnContact.setInteractable(true);
+    btnMenu.setInteractable(true);
+    btnMenuPAVOGenerator.setInteractable(true);
 }
 
 void NavigationManager::OpenSeriesScreen() { openScreen("SeriesSelectionScreen"); }

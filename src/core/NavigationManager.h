@@ -29,6 +29,11 @@ public:
     Button btnContact{this, "btnContact"};
     Button btnSettings{this, "btnSettings"};
     Button btnHomeTop{this, "btnHomeTop"};
+    // The top bar's menu of the screens without a control in the bars.
+    Button btnMenu{this, "btnMenu"};
+    Button btnMenuGallery{this, "btnMenuGallery"};
+    Button btnMenuTickets{this, "btnMenuTickets"};
+    Button btnMenuPAVOGenerator{this, "btnMenuPAVOGenerator"};
 
     // Reads the network state once: offline, only the saved documents and the
     // contacts stay usable.

@@ -13,8 +13,9 @@ using tvx::test::stepFrames;
 
 namespace {
 
-const QStringList kButtons{"btnHome",    "btnDownloads", "btnPAVOSearch", "btnFindDistributor",
-                           "btnContact", "btnSettings",  "btnHomeTop"};
+const QStringList kButtons{"btnHome",    "btnDownloads", "btnPAVOSearch",  "btnFindDistributor",
+                           "btnContact", "btnSettings",  "btnHomeTop",     "btnMenu",
+                           "btnMenuGallery", "btnMenuTickets", "btnMenuPAVOGenerator"};
 
 NavigationManager *bar()
 {
@@ -28,7 +29,8 @@ NavigationManager *bar()
 Button *buttonNamed(NavigationManager *nav, const QString &name)
 {
     for (Button *b : {&nav->btnHome, &nav->btnDownloads, &nav->btnPAVOSearch, &nav->btnFindDistributor,
-                      &nav->btnContact, &nav->btnSettings, &nav->btnHomeTop})
+                      &nav->btnContact, &nav->btnSettings, &nav->btnHomeTop, &nav->btnMenu, &nav->btnMenuGallery,
+                      &nav->btnMenuTickets, &nav->btnMenuPAVOGenerator})
         if (b->objectName() == name)
             return b;
     return nullptr;
@@ -52,7 +54,9 @@ private slots:
         QTest::addColumn<bool>("online");
         QTest::addColumn<QStringList>("usable");
         QTest::newRow("online") << true << (kButtons + QStringList{"imp_ProductSearch"});
-        QTest::newRow("offline") << false << QStringList{"btnDownloads", "btnContact"};
+        // The menu stays usable: a submission can be prepared offline.
+        QTest::newRow("offline") << false
+                                 << QStringList{"btnDownloads", "btnContact", "btnMenu", "btnMenuPAVOGenerator"};
     }
     void networkStateAtOpeningDecidesWhatIsUsable()
     {
@@ -89,10 +93,10 @@ private slots:
         QTest::newRow("search") << "OpenSearchScreen" << "" << "SearchProductScene";
         QTest::newRow("case studies") << "OpenPAVOSearch" << "btnPAVOSearch" << "PAVO_SearchScene";
         QTest::newRow("settings") << "OpenSettingsScene" << "btnSettings" << "SettingsScene";
-        QTest::newRow("submission") << "OpenPAVOGenerator" << "" << "PAVO_Generator";
+        QTest::newRow("submission") << "OpenPAVOGenerator" << "btnMenuPAVOGenerator" << "PAVO_Generator";
         QTest::newRow("distributors") << "OpenDistributorFinder" << "btnFindDistributor" << "FindDistributorScene";
-        QTest::newRow("gallery") << "OpenGalleryScreen" << "" << "GalleryScene";
-        QTest::newRow("tickets") << "OpenTicketsScreen" << "" << "TicketsScreen";
+        QTest::newRow("gallery") << "OpenGalleryScreen" << "btnMenuGallery" << "GalleryScene";
+        QTest::newRow("tickets") << "OpenTicketsScreen" << "btnMenuTickets" << "TicketsScreen";
         QTest::newRow("contact") << "OpenContactScreen" << "btnContact" << "ContactScene";
         QTest::newRow("projects") << "OpenProjectsManagementScreen" << "btnDownloads" << "ProjectsManagement";
     }
@@ -116,6 +120,22 @@ private slots:
         buttonNamed(bar(), button)->click();
         stepFrames(1);
         QVERIFY2(wasOpened(screen), qPrintable(Log::captured().join('\n')));
+    }
+
+    void menuOpensAndClosesFromItsButtonAndItsEntries()
+    {
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("NavBarFixture"));
+        auto *panel = qobject_cast<QQuickItem *>(Screens::instance().findObject("pnMenu"));
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+        bar()->btnMenu.click();
+        QVERIFY(panel->isVisible());
+        bar()->btnMenu.click();
+        QVERIFY(!panel->isVisible());
+        bar()->btnMenu.click();
+        bar()->btnMenuTickets.click();
+        QVERIFY(!panel->isVisible());
     }
 
     void searchHandsTheFieldTextOnEvenWhenEmpty_data()

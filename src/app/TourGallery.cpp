@@ -1,0 +1,10 @@
+#include "TourSupport.h"
+
+namespace tvx {
+
+QList<TourStep> galleryTourSteps()
+{
+    return {};
+}
+
+} // namespace tvx

@@ -1,0 +1,10 @@
+#include "TourSupport.h"
+
+namespace tvx {
+
+QList<TourStep> productTourSteps()
+{
+    return {};
+}
+
+} // namespace tvx

@@ -1,0 +1,81 @@
+#include "TourSupport.h"
+
+#include "FrameLoop.h"
+#include "Screens.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QThread>
+
+namespace tvx::tour {
+
+void runFrames(double seconds, const std::function<bool()> &until)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameLoop::instance().runFrame(1.0 / 60);
+        if (until && until())
+            return;
+        QThread::msleep(4);
+    }
+}
+
+QObject *named(const QString &name) { return Screens::instance().findObject(name); }
+
+bool setText(const QString &name, const QString &text)
+{
+    QObject *field = named(name);
+    return field && field->setProperty("text", text);
+}
+
+QObject *controller(const char *className)
+{
+    const QList<QQuickItem *> screens = Screens::instance().openScreens();
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
+        QList<QObject *> pending{*it};
+        while (!pending.isEmpty()) {
+            QObject *o = pending.takeFirst();
+            if (o->inherits(className))
+                return o;
+            pending.append(o->children());
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *child : item->childItems())
+                    pending.append(child);
+        }
+    }
+    return nullptr;
+}
+
+bool invoke(const char *className, const char *method)
+{
+    QObject *c = controller(className);
+    return c && QMetaObject::invokeMethod(c, method);
+}
+
+bool tap(const QString &name)
+{
+    QObject *button = named(name);
+    return button && button->property("enabled").toBool() && QMetaObject::invokeMethod(button, "clicked");
+}
+
+bool active(const QString &screen) { return Screens::instance().activeScreenName() == screen; }
+
+bool visible(const QString &name)
+{
+    auto *item = qobject_cast<QQuickItem *>(named(name));
+    return item && item->isVisible();
+}
+
+bool openFromMenu(const QString &entryName)
+{
+    if (!tap(QStringLiteral("btnMenu")))
+        return false;
+    runFrames(0.3, [] { return visible(QStringLiteral("pnMenu")); });
+    return tap(entryName);
+}
+
+} // namespace tvx::tour

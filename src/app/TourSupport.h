@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace tvx {
+
+// One step of the screenshot tour: what it does, what it waits for, and how
+// long pictures get to arrive before the shot.
+struct TourStep
+{
+    QString name;
+    std::function<bool()> action;  // false: the step could not be taken
+    std::function<bool()> reached; // what the step waits for
+    double settleSeconds = 1.0;
+};
+
+// The tour's sections, one per feature, walked in this order after start-up.
+QList<TourStep> productTourSteps();
+QList<TourStep> caseStudyTourSteps();
+QList<TourStep> projectsTourSteps();
+QList<TourStep> contactsTourSteps();
+QList<TourStep> galleryTourSteps();
+QList<TourStep> searchTourSteps();
+
+namespace tour {
+
+// Runs real frames for up to `seconds`, or until `until` holds.
+void runFrames(double seconds, const std::function<bool()> &until = {});
+// A named object of the open screens or the long-lived objects.
+QObject *named(const QString &name);
+bool setText(const QString &name, const QString &text);
+// The first controller of the open screens, top screen first, of class `className`.
+QObject *controller(const char *className);
+bool invoke(const char *className, const char *method);
+// Taps the button `name` as a finger would: its clicked signal.
+bool tap(const QString &name);
+bool active(const QString &screen);
+bool visible(const QString &name);
+// Opens the top bar's menu and taps its entry `entryName`.
+bool openFromMenu(const QString &entryName);
+
+} // namespace tour
+} // namespace tvx
