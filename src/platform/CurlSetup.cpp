@@ -30,6 +30,8 @@ size_t Sink::onBody(char *data, size_t size, size_t count, void *self)
 {
     auto *sink = static_cast<Sink *>(self);
     const size_t n = size * count;
+    if (sink->stream)
+        return sink->stream(data, qsizetype(n)) ? n : 0;
     if (sink->cap > 0 && sink->body.size() + qint64(n) > sink->cap) {
         sink->overCap = true;
         return 0; // aborts the transfer
@@ -47,6 +49,11 @@ size_t Sink::onHeader(char *data, size_t size, size_t count, void *self)
         // A new answer (after a redirect or a 100 Continue) starts afresh.
         sink->statusLine = line;
         sink->contentType.clear();
+        sink->contentLength = -1;
+    } else if (line.toLower().startsWith("content-length:")) {
+        bool ok = false;
+        const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+        sink->contentLength = ok && length >= 0 ? length : -1;
     } else if (line.toLower().startsWith("content-type:")) {
         sink->contentType = line.mid(13).trimmed();
     }

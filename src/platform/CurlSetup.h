@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include <functional>
+
 namespace tvx::curl {
 
 // Options every handle shares: only http and https, certificates verified,
@@ -20,6 +22,10 @@ struct Sink
     QByteArray contentType;
     qint64 cap = 0;
     bool overCap = false;
+    qint64 contentLength = -1; // the answer's Content-Length, -1 when not given
+    // When set, the body goes here piece by piece instead of into `body`;
+    // returning false cuts the transfer.
+    std::function<bool(const char *, qsizetype)> stream;
 
     static size_t onBody(char *data, size_t size, size_t count, void *self);
     static size_t onHeader(char *data, size_t size, size_t count, void *self);

@@ -32,6 +32,7 @@ struct HttpTransfer
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r.m_contentType = sink.contentType;
         r.m_statusLine = sink.statusLine;
+        r.m_reportedSize = sink.contentLength;
         if (code != CURLE_OK) {
             // Like the blocking handle: a failed transfer has no status, even
             // when it was cut off by the cap after the headers had come.
@@ -80,7 +81,8 @@ MultiState &state()
 
 } // namespace
 
-std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *postBody)
+std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *postBody,
+                                         BodyWriter writer)
 {
     auto request = std::make_shared<HttpRequest>();
     request->m_url = url;
@@ -89,6 +91,16 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
     t->url = url.toUtf8();
     t->easy = curl_easy_init();
     t->sink.cap = Settings::instance().maxBodyBytes();
+    if (writer) {
+        t->sink.cap = 0;
+        HttpTransfer *self = t.get();
+        t->sink.stream = [self, writer = std::move(writer)](const char *data, qsizetype n) {
+            HttpRequest &r = *self->request;
+            r.m_received += n;
+            r.m_reportedSize = self->sink.contentLength;
+            return writer(data, n);
+        };
+    }
     curl::applyCommonOptions(t->easy, t->url);
     t->sink.attach(t->easy);
     curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
@@ -156,6 +168,11 @@ QImage HttpRequest::image() const
 }
 
 std::shared_ptr<HttpRequest> Http::get(const QString &url) { return start(url, nullptr); }
+
+std::shared_ptr<HttpRequest> Http::getStreamed(const QString &url, BodyWriter writer)
+{
+    return start(url, nullptr, std::move(writer));
+}
 
 std::shared_ptr<HttpRequest> Http::postForm(const QString &url, const FormFields &fields)
 {

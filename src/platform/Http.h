@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,12 @@ public:
     // The platform's error text: the transfer error, or "HTTP/1.1 404 Not Found".
     QString errorText() const { return m_error; }
     QByteArray contentType() const { return m_contentType; }
+    // The last answer's status line, also kept when the transfer was cut.
+    QByteArray statusLine() const { return m_statusLine; }
+    // Progress of the body so far, also while the request runs: bytes received
+    // and the size the answer announced (-1 when it announced none).
+    qint64 bytesReceived() const { return m_received; }
+    qint64 reportedSize() const { return m_reportedSize; }
 
     // The body as text: UTF-8 unless the answer names another character set.
     QString text() const;
@@ -45,7 +52,12 @@ private:
     QByteArray m_contentType;
     QByteArray m_statusLine;
     QString m_error;
+    qint64 m_received = 0;
+    qint64 m_reportedSize = -1;
 };
+
+// Takes a streamed body piece by piece; returning false cuts the transfer.
+using BodyWriter = std::function<bool(const char *data, qsizetype size)>;
 
 using FormFields = QList<QPair<QString, QString>>;
 
@@ -56,12 +68,16 @@ class Http
 public:
     static std::shared_ptr<HttpRequest> get(const QString &url);
     static std::shared_ptr<HttpRequest> postForm(const QString &url, const FormFields &fields);
+    // A GET whose body is handed to `writer` as it arrives and never held in
+    // memory (body() stays empty; the size cap does not apply).
+    static std::shared_ptr<HttpRequest> getStreamed(const QString &url, BodyWriter writer);
     static void poll();
     static int inFlight();
     static void cancelAll();
 
 private:
-    static std::shared_ptr<HttpRequest> start(const QString &url, const QByteArray *postBody);
+    static std::shared_ptr<HttpRequest> start(const QString &url, const QByteArray *postBody,
+                                              BodyWriter writer = {});
 };
 
 // Decodes `body` by the charset named in `contentType` (UTF-8 by default).

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Http.h"
+#include "Task.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace tvx {
+
+// A PDF fetched to a file. The answer is written as it arrives to a temporary
+// file beside the destination and renamed over it only when the whole answer
+// came with a success status and starts with "%PDF-". Anything else leaves the
+// destination as it was (no file, or the earlier copy) and no temporary file.
+class Download
+{
+public:
+    enum class Outcome { Pending, Saved, NetworkError, HttpError, NotPdf, FileError };
+
+    // `destPath` is a full path the caller has built with DataFolder::path; its
+    // folder is created when missing.
+    static std::shared_ptr<Download> start(const QString &url, const QString &destPath);
+    ~Download();
+    Download(const Download &) = delete;
+    Download &operator=(const Download &) = delete;
+
+    bool isDone() const { return m_outcome != Outcome::Pending; }
+    bool succeeded() const { return m_outcome == Outcome::Saved; }
+    Outcome outcome() const { return m_outcome; }
+    QString errorText() const { return m_error; }
+    QString url() const { return m_url; }
+    QString destination() const { return m_dest; }
+    int status() const { return m_request ? m_request->status() : 0; }
+
+    // For a progress bar: bytes received so far and the announced size (-1 unknown).
+    qint64 bytesReceived() const { return m_request ? m_request->bytesReceived() : 0; }
+    qint64 reportedSize() const { return m_request ? m_request->reportedSize() : -1; }
+
+    std::shared_ptr<HttpRequest> request() const { return m_request; }
+    // Settles the file once the request has ended; called by the awaitable,
+    // harmless to call again.
+    void finish();
+
+private:
+    Download() = default;
+    struct Sink;
+    QString m_url;
+    QString m_dest;
+    Outcome m_outcome = Outcome::Pending;
+    QString m_error;
+    std::shared_ptr<Sink> m_sink;
+    std::shared_ptr<HttpRequest> m_request;
+};
+
+// `co_await downloaded(d)` in a frame task: resumes when the download has ended
+// and its file is settled.
+struct WaitForDownload : WaitForRequest
+{
+    std::shared_ptr<Download> download;
+    void await_resume() const { download->finish(); }
+};
+
+inline WaitForDownload downloaded(std::shared_ptr<Download> d)
+{
+    WaitForDownload w;
+    w.request = d->request();
+    w.download = std::move(d);
+    return w;
+}
+
+} // namespace tvx
