@@ -2,9 +2,14 @@
 
 namespace tvx {
 
+using namespace tour;
+
 QList<TourStep> contactsTourSteps()
 {
-    return {};
+    return {
+        {QStringLiteral("offices"), [] { return tap(QStringLiteral("btnContact")); },
+         [] { return active(QStringLiteral("ContactScene")); }, 1.0},
+    };
 }
 
 } // namespace tvx

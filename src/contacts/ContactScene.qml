@@ -73,9 +73,12 @@ Rectangle {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            RowLayout {
+            // Side by side where both captions fit, else one above the other.
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: Theme.spacing
+                columns: width >= 560 ? 2 : 1
+                rowSpacing: 8
+                columnSpacing: Theme.spacing
                 ActionButton {
                     objectName: "btnVisitWebsite"
                     glyph: "\u25CE"
