@@ -6,11 +6,11 @@
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
+#include "LocalizationIndex.h"
 #include "Log.h"
 #include "Reachability.h"
 #include "Screens.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace tvx {
@@ -79,18 +79,10 @@ void LocalizationFilesManager::OnRemoteLocalizationDataLoaded(QString RemoteLang
 void LocalizationFilesManager::UpdateLocalLocalizationFiles(const QJsonDocument &JsonLanguagesFiles)
 {
     DataFolder::ensureFolder(txtFolder());
-    const QJsonArray items = JsonLanguagesFiles.object().value(QStringLiteral("Items")).toArray();
-    for (const QJsonValue &item : items) {
-        const QString url = item.toObject().value(QStringLiteral("FileURL")).toString();
-        const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-        // The local name comes from the remote address: refuse anything that is
-        // not a plain file name before fetching it.
-        const auto target = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"), name});
-        if (!target)
-            continue;
-        const QString data = LoadJson(url);
+    for (const LocalizationFileEntry &file : localizationFilesOf(JsonLanguagesFiles)) {
+        const QString data = LoadJson(file.url);
         if (data != kFailureMarker)
-            DataFolder::writeText(*target, data);
+            DataFolder::writeText(file.path, data);
     }
     LoadCurrentLocalizationFile();
 }

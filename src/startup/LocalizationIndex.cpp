@@ -1,0 +1,24 @@
+#include "LocalizationIndex.h"
+
+#include "DataFolder.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tvx {
+
+QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index)
+{
+    QList<LocalizationFileEntry> files;
+    const QJsonArray items = index.object().value(QStringLiteral("Items")).toArray();
+    for (const QJsonValue &item : items) {
+        const QString url = item.toObject().value(QStringLiteral("FileURL")).toString();
+        const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+        const auto target = DataFolder::path({QStringLiteral("Loc"), QStringLiteral("txt"), name});
+        if (target)
+            files.append({url, *target});
+    }
+    return files;
+}
+
+} // namespace tvx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QList>
+#include <QString>
+
+namespace tvx {
+
+// One language file listed by the localization index: where it is fetched
+// from and where its copy is kept in the data folder.
+struct LocalizationFileEntry
+{
+    QString url;
+    QString path;
+};
+
+// The language files the index lists, in its order. The local name is the last
+// segment of the remote address; an entry whose name is not a plain file name
+// is left out, so a remote value never chooses a path outside "Loc/txt".
+QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index);
+
+} // namespace tvx

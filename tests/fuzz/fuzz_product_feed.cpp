@@ -1,0 +1,23 @@
+// The cached and downloaded product feed: a bare array of products.
+#include "FuzzSupport.h"
+#include "JsonHelper.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    bool ok = false;
+    const QList<tvx::Product> products = tvx::JsonHelper::getJsonArray<tvx::Product>(tvxfuzz::text(data, size), &ok);
+    if (ok) {
+        const QString written = tvx::JsonHelper::ToJson(products);
+        bool again = false;
+        const QList<tvx::Product> back = tvx::JsonHelper::FromJson<tvx::Product>(written, &again);
+        tvxfuzz::check(again && back.size() == products.size(), "a written product list does not read back whole");
+        tvxfuzz::check(tvx::JsonHelper::ToJson(back) == written, "a product list changes when written and read again");
+        // The product list reads the series id as a number.
+        for (const tvx::Product &p : products)
+            (void)p.series_id.toInt();
+    } else {
+        tvxfuzz::check(products.isEmpty(), "an unreadable feed gave products");
+    }
+    tvxfuzz::afterInput();
+    return 0;
+}
