@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "JsonHelper.h"
 #include "PreferenceStore.h"
+#include "ProjectsFile.h"
 #include "Screens.h"
 
 namespace tvx {
@@ -37,13 +38,14 @@ void AppManager::CheckAndCreateDefaulProject()
     if (!folder)
         return;
     DataFolder::ensureFolder(*folder);
-    const QString file = *folder + QStringLiteral("/projects.txt");
-    if (DataFolder::exists(file))
+    if (ProjectsFile::exists())
         return;
     Project project;
     project.Name = QStringLiteral("My Documents");
     Projects = {project};
-    DataFolder::writeText(file, JsonHelper::ToJson(Projects));
+    // The one projects-file writer, as every projects screen uses.
+    if (!ProjectsFile::write(Projects))
+        Log::write(QStringLiteral("Default project not written"));
 }
 
 void AppManager::ShowRelatedPAVOs(const QString &aProductNumber)

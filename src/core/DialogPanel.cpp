@@ -1,5 +1,7 @@
 #include "DialogPanel.h"
 
+#include "LocalizationFilesManager.h"
+
 namespace tvx {
 
 DialogPanel::DialogPanel(QObject *parent) : Controller(parent) {}
@@ -12,8 +14,22 @@ void DialogPanel::componentComplete()
     anim.bind(parent());
 }
 
+void DialogPanel::relabelButtons()
+{
+    const LocalizationFilesManager *loc = LocalizationFilesManager::find();
+    const auto caption = [loc](const char *key, const char *fallback) {
+        const QString k = QString::fromLatin1(key);
+        return loc && loc->hasKey(k) ? loc->textFor(k) : QString::fromLatin1(fallback);
+    };
+    m_acceptText = caption("lblOk", "OK");
+    m_confirmText = caption("lblYes", "Yes");
+    m_cancelText = caption("lblCancel", "Cancel");
+    emit buttonTextsChanged();
+}
+
 void DialogPanel::ShowMessage(const QString &warningText, DialogCallback aConfirmFunction)
 {
+    relabelButtons();
     btnConfirm.setActive(false);
     btnCancel.setActive(false);
     btnAccept.setActive(true);
@@ -26,6 +42,7 @@ void DialogPanel::ShowMessage(const QString &warningText, DialogCallback aConfir
 void DialogPanel::ShowWarning(const QString &warningText, DialogCallback aConfirmFunction,
                               DialogCallback aCancelFunction)
 {
+    relabelButtons();
     btnConfirm.setActive(true);
     btnCancel.setActive(true);
     btnAccept.setActive(false);

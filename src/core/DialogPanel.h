@@ -13,11 +13,16 @@ namespace tvx {
 // "PanelIn" and "PanelOut" are states of the panel's own object whose
 // transitions bring it in and take it out; nothing else shows or hides it.
 // Controllers reach it with findComponent<DialogPanel>("pnDialog").
+// The buttons take their captions from the current language file each time
+// the panel is shown: hidden, they are out of reach of a screen's relabelling.
 class DialogPanel : public Controller, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString acceptText READ acceptText NOTIFY buttonTextsChanged)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY buttonTextsChanged)
+    Q_PROPERTY(QString cancelText READ cancelText NOTIFY buttonTextsChanged)
 
 public:
     explicit DialogPanel(QObject *parent = nullptr);
@@ -41,6 +46,19 @@ public:
 
     void classBegin() override {}
     void componentComplete() override;
+
+    QString acceptText() const { return m_acceptText; }
+    QString confirmText() const { return m_confirmText; }
+    QString cancelText() const { return m_cancelText; }
+
+signals:
+    void buttonTextsChanged();
+
+private:
+    void relabelButtons();
+    QString m_acceptText = QStringLiteral("OK");
+    QString m_confirmText = QStringLiteral("Yes");
+    QString m_cancelText = QStringLiteral("Cancel");
 };
 
 } // namespace tvx

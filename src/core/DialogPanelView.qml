@@ -78,18 +78,21 @@ Item {
                 spacing: Theme.spacing
                 DialogButton {
                     objectName: "btnCancel"
-                    text: "Cancel"
+                    text: panel.cancelText
+                    Accessible.name: text
                     primary: false
                     onClicked: panel.Cancel()
                 }
                 DialogButton {
                     objectName: "btnConfirm"
-                    text: "Confirm"
+                    text: panel.confirmText
+                    Accessible.name: text
                     onClicked: panel.Confirm()
                 }
                 DialogButton {
                     objectName: "btnAccept"
-                    text: "OK"
+                    text: panel.acceptText
+                    Accessible.name: text
                     onClicked: panel.Confirm()
                 }
             }

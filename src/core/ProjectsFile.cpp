@@ -64,10 +64,12 @@ bool exists()
     return path && DataFolder::exists(*path);
 }
 
-QList<Project> read(bool *ok)
+QList<Project> read(bool *ok, bool *keptAsideNow)
 {
     if (ok)
         *ok = false;
+    if (keptAsideNow)
+        *keptAsideNow = false;
     const auto path = filePath();
     if (!path)
         return {};
@@ -82,6 +84,8 @@ QList<Project> read(bool *ok)
     if (!parsed) {
         bool made = false;
         const auto copy = keptCopy(*path, *bytes, &made);
+        if (keptAsideNow)
+            *keptAsideNow = made;
         Log::write(copy ? QStringLiteral("Projects file unreadable, left in place; a copy is kept as ") + *copy
                         : QStringLiteral("Projects file unreadable, left in place; no copy could be kept: ") + *path);
         return {};

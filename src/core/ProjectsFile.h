@@ -19,8 +19,9 @@ bool exists();
 // The projects in the file. A missing file gives an empty list (`*ok` true).
 // A file that does not parse is left in place, a copy is kept beside it as
 // "projects.txt.unreadable-<timestamp>", one line is logged, and the result
-// is an empty list with `*ok` false.
-QList<Project> read(bool *ok = nullptr);
+// is an empty list with `*ok` false. `*keptAsideNow` tells whether that copy
+// was made by this call (so the user is told about a broken file once).
+QList<Project> read(bool *ok = nullptr, bool *keptAsideNow = nullptr);
 
 // Replaces the file atomically with `projects`, written compact. If the file
 // on disk does not parse and no copy of it has been kept yet, a copy is kept

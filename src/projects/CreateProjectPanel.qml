@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tervoxa
+
+// The panel in which a new project is named. It stays open on an empty name.
+Item {
+    id: root
+    objectName: "CreateProjectPanel"
+    property ProjectsScene scene
+    anchors.fill: parent
+    visible: false
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#8c0b1a2b"
+        MouseArea { anchors.fill: parent }
+    }
+
+    Rectangle {
+        id: card
+        width: Math.min(root.width - 2 * Theme.margin, 440)
+        height: column.implicitHeight + 2 * Theme.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.max(Theme.margin, (root.height - height) / 3)
+        radius: 14
+        color: Theme.surface
+        border.color: Theme.divider
+        Accessible.role: Accessible.Dialog
+        Accessible.name: heading.text
+
+        ColumnLayout {
+            id: column
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
+            spacing: Theme.spacing
+
+            Text {
+                id: heading
+                objectName: "lblNewProject"
+                Layout.fillWidth: true
+                text: "New project"
+                color: Theme.primary
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Text {
+                id: fieldLabel
+                objectName: "lblProjectName"
+                Layout.fillWidth: true
+                text: "Project name"
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.Medium
+            }
+            TextField {
+                id: nameField
+                objectName: "ifProjectName"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.touch + 4
+                font.pixelSize: Theme.fontBody
+                Accessible.name: fieldLabel.text
+                onAccepted: root.scene.CreateProject()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                ProjectsButton {
+                    objectName: "btnCancelProject"
+                    captionKey: "lblCancel"
+                    caption: "Cancel"
+                    primary: false
+                    onClicked: root.scene.HideCreateProjectpanel()
+                }
+                ProjectsButton {
+                    objectName: "btnCreateProject"
+                    captionKey: "lblSave"
+                    caption: "Save"
+                    onClicked: root.scene.CreateProject()
+                }
+            }
+        }
+    }
+}

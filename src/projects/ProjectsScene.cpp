@@ -1,0 +1,181 @@
+#include "ProjectsScene.h"
+
+#include "DataFolder.h"
+#include "DialogPanel.h"
+#include "LocalizationFilesManager.h"
+#include "Log.h"
+#include "ProjectListItem.h"
+#include "ProjectsFile.h"
+
+namespace tvx {
+
+ProjectsScene::ProjectsScene(QObject *parent) : LocalizedScene(parent) {}
+
+void ProjectsScene::bindOptionalFields()
+{
+    if (!ProjectSelectionPanel.isBound() && scope())
+        ProjectSelectionPanel.bind(findNamed(scope(), ProjectSelectionPanel.objectName()));
+}
+
+QString ProjectsScene::localized(const QString &key, const QString &fallback) const
+{
+    return m_LocManager && m_LocManager->hasKey(key) ? m_LocManager->textFor(key) : fallback;
+}
+
+DialogPanel *ProjectsScene::dialogPanel() const
+{
+    return scope() ? componentOf<DialogPanel>(findNamed(scope(), QStringLiteral("pnDialog"))) : nullptr;
+}
+
+void ProjectsScene::ShowNotice(const QString &key, const QString &fallback)
+{
+    const QString text = localized(key, fallback);
+    if (DialogPanel *panel = dialogPanel())
+        panel->ShowMessage(text);
+    else
+        Log::write(QStringLiteral("No dialog panel for the notice: ") + text);
+}
+
+void ProjectsScene::LoadProjects()
+{
+    bindOptionalFields();
+    if (const auto folder = DataFolder::path({QStringLiteral("Projects")}))
+        DataFolder::ensureFolder(*folder);
+    bool keptAsideNow = false;
+    Projects = ProjectsFile::read(nullptr, &keptAsideNow);
+    CreateList(Projects);
+    CreateProjectPanel.setActive(false);
+    ProjectSelectionPanel.setActive(false);
+    if (keptAsideNow)
+        ShowNotice(QStringLiteral("lblProjectsFileUnreadable"),
+                   QStringLiteral("Your projects could not be read. A copy of them was kept; you can start new projects."));
+}
+
+void ProjectsScene::CreateList(const QList<Project> &aProjects)
+{
+    ProjectsDataContainer.clear();
+    const bool numbered = NumbersListItems();
+    for (int i = 0; i < aProjects.size(); ++i) {
+        if (auto *item = ProjectListItemTemplate.place<ProjectListItem>(ProjectsDataContainer)) {
+            item->ProjectIndex = i;
+            item->SetData(aProjects.at(i), numbered ? i : 0, this);
+        }
+    }
+    ApplyLocalization();
+}
+
+void ProjectsScene::CreateProject()
+{
+    const QString name = ifProjectName.text();
+    if (name.isEmpty()) {
+        ShowWarning();
+        return;
+    }
+    Project project;
+    project.Name = name;
+    Projects.append(project);
+    HideCreateProjectpanel();
+    UpdatesProjectsFile();
+}
+
+void ProjectsScene::ShowWarning()
+{
+    ShowNotice(QStringLiteral("lblProjectNameNeeded"), QStringLiteral("Please enter a name for the project."));
+}
+
+QString ProjectsScene::DocumentItemName(const PendingDocument &document)
+{
+    return document.ProductID + QLatin1Char(' ') + document.DocumentTitle;
+}
+
+QString ProjectsScene::CaseStudyItemName(const QString &volumeWord, const PAVO &caseStudy)
+{
+    return volumeWord + QStringLiteral(" - ") + caseStudy.volumenum + QStringLiteral(", No - ") + caseStudy.pavonum
+           + QStringLiteral(", ") + caseStudy.title;
+}
+
+void ProjectsScene::AddDocumentToProject(int aProjectIndex)
+{
+    std::optional<ProjectItem> item;
+    if (DocumentToSave)
+        item = ProjectItem{DocumentItemName(*DocumentToSave), QString(), DocumentToSave->SavePath, 0};
+    else if (PAVOToSave)
+        item = ProjectItem{CaseStudyItemName(localized(QStringLiteral("lblVolume"), QStringLiteral("Volume")), PAVOToSave->m_Data),
+                           QString(), PAVOToSave->SavePath, 1};
+    if (item) {
+        if (aProjectIndex >= 0 && aProjectIndex < Projects.size())
+            Projects[aProjectIndex].Items.append(*item);
+        else
+            Log::write(QStringLiteral("No project at position ") + QString::number(aProjectIndex));
+    }
+    DocumentToSave.reset();
+    PAVOToSave.reset();
+    ProjectSelectionPanel.setActive(false);
+    UpdatesProjectsFile();
+}
+
+bool ProjectsScene::UpdatesProjectsFile()
+{
+    const bool written = ProjectsFile::write(Projects);
+    // The list is always what the file holds: after a failed write the
+    // change that could not be saved is not shown as if it were.
+    bool keptAsideNow = false;
+    Projects = ProjectsFile::read(nullptr, &keptAsideNow);
+    CreateList(Projects);
+    if (!written) {
+        Log::write(QStringLiteral("Projects file not written; it is kept as it was"));
+        ShowNotice(QStringLiteral("lblProjectsSaveFailed"),
+                   QStringLiteral("Your projects could not be saved. Nothing was changed."));
+    } else if (keptAsideNow) {
+        ShowNotice(QStringLiteral("lblProjectsFileUnreadable"),
+                   QStringLiteral("Your projects could not be read. A copy of them was kept; you can start new projects."));
+    }
+    return written;
+}
+
+void ProjectsScene::ShowProjectSelectionScreen(const DocumentItemSource *aDocumentLink)
+{
+    if (!aDocumentLink)
+        return;
+    bindOptionalFields();
+    DocumentToSave = PendingDocument{aDocumentLink->projectProductID(), aDocumentLink->projectDocumentTitle(),
+                                     aDocumentLink->projectSavePath()};
+    PAVOToSave.reset();
+    ProjectSelectionPanel.setActive(true);
+    ApplyLocalization(); // the overlay's labels were hidden at the last relabelling
+}
+
+void ProjectsScene::ShowProjectSelectionScreen(const CaseStudyItemSource *aPavoLink)
+{
+    if (!aPavoLink)
+        return;
+    bindOptionalFields();
+    PAVOToSave = PendingCaseStudy{aPavoLink->projectSavePath(), aPavoLink->projectCaseStudy()};
+    DocumentToSave.reset();
+    ProjectSelectionPanel.setActive(true);
+    ApplyLocalization();
+}
+
+void ProjectsScene::CloseProjectSelectionScreen() { ProjectSelectionPanel.setActive(false); }
+
+void ProjectsScene::ShowCreateProjectpanel()
+{
+    CreateProjectPanel.setActive(true);
+    ApplyLocalization();
+}
+
+void ProjectsScene::HideCreateProjectpanel()
+{
+    ifProjectName.setText(QString());
+    CreateProjectPanel.setActive(false);
+}
+
+void ProjectsScene::ShowLoadingScreen()
+{
+    LoadingScreen.setActive(true);
+    ApplyLocalization();
+}
+
+void ProjectsScene::HideLoadingScreen() { LoadingScreen.setActive(false); }
+
+} // namespace tvx
