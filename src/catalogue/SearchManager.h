@@ -1,0 +1,73 @@
+#pragma once
+
+#include "LocalizedScene.h"
+#include "Records.h"
+#include "Task.h"
+#include "UiHandles.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+// The product search screen: the products of the cached feed whose name,
+// short or long description holds the text searched for.
+class SearchManager : public LocalizedScene
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Whether a search has filled the list, for the layout's "no results" line.
+    Q_PROPERTY(bool searched READ searched NOTIFY searchFinished)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY searchFinished)
+
+public:
+    explicit SearchManager(QObject *parent = nullptr);
+
+    QList<Product> products;
+    Panel LoadingScreen{this, "LoadingScreen"};
+    InputField ChatInput{this, "ChatInput"};
+    ItemTemplate SearchResultTemplate{this, "SearchResultTemplate"};
+    LayoutParent DataContainer{this, "DataContainer"};
+    QList<QPointer<QQuickItem>> m_SearchResults;
+    Label txtSearchText{this, "txtSearchText"};
+    double timeToShow = 0;
+    bool Cheking = false;
+    QString DataToSearch;
+
+    void start() override;
+
+    Q_INVOKABLE void SearchText();
+    void SearchData(const QString &aDataToSearch, bool CheckImediate);
+    Task PrepareList();
+    QList<Product> SearchWords(const QString &aToSearch) const;
+    Q_INVOKABLE void GoHome();
+
+    // Takes the feed and prepares its lower-cased texts once, so that a
+    // keystroke costs only the substring tests.
+    void setProducts(QList<Product> feed);
+
+    bool searched() const { return m_finished; }
+    int resultCount() const { return int(m_SearchResults.size()); }
+
+signals:
+    void searchFinished();
+
+private:
+    void everyFrame();
+    void clearResults();
+
+    struct LoweredTexts
+    {
+        QString name, short_description, long_description;
+    };
+    QList<LoweredTexts> m_lowered;
+    // Every SearchData starts a new run; a PrepareList of an earlier run ends
+    // after its wait without touching the list.
+    quint64 m_run = 0;
+    bool m_finished = false;
+};
+
+} // namespace tvx

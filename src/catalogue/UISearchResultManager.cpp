@@ -1,0 +1,65 @@
+#include "UISearchResultManager.h"
+
+#include "AppManager.h"
+#include "Endpoints.h"
+#include "FrameLoop.h"
+#include "Loaders.h"
+#include "Screens.h"
+
+#include <QRegularExpression>
+
+namespace tvx {
+
+UISearchResultManager::UISearchResultManager(QObject *parent) : CatalogueTile(parent) {}
+
+void UISearchResultManager::SetData(Product aData, AppManager *aManager)
+{
+    m_Data = std::move(aData);
+    if (aManager)
+        m_manager = aManager;
+    txtTitle.setText(m_Data.name + QLatin1Char(' ') + StripHTML(m_Data.short_description) + QLatin1Char(' ')
+                     + StripHTML(m_Data.long_description));
+    txtName.setText(m_Data.name);
+    LoadThumbnailData();
+}
+
+void UISearchResultManager::LoadThumbnailData()
+{
+    if (showCached(m_Data.number, im_ProdImage) != Cached::Missing)
+        return;
+    setLoading(true);
+    startTask(this, JsonHelper::LoadJson(
+                        Endpoints::productImageLookup(
+                            m_Data.number, QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
+                        OnFileLoadedDelegate(this, &UISearchResultManager::OnThumbnailFileLoaded)));
+}
+
+void UISearchResultManager::OnThumbnailFileLoaded(QString thumbnailData)
+{
+    downloadPicture(thumbnailData, QStringLiteral("featured_image_thumbnail"),
+                    OnImageLoadedDelegate(this, &UISearchResultManager::OnImageLoaded));
+}
+
+void UISearchResultManager::OnImageLoaded(std::optional<QByteArray> ImageData)
+{
+    storeAndShow(m_Data.number, ImageData, im_ProdImage);
+}
+
+QString UISearchResultManager::StripHTML(const QString &HTMLText)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"), QRegularExpression::CaseInsensitiveOption);
+    QString out = HTMLText;
+    out.replace(tag, QStringLiteral(" "));
+    out.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return out.trimmed();
+}
+
+void UISearchResultManager::ShowProduct()
+{
+    if (AppManager *app = manager())
+        app->CurrentProduct = m_Data;
+    // The product page covers the results and uncovers them as they were.
+    Screens::instance().openOnTop(QStringLiteral("ProductScene"));
+}
+
+} // namespace tvx

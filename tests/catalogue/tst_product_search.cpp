@@ -1,0 +1,320 @@
+#include "AppManager.h"
+#include "Controller.h"
+#include "FrameLoop.h"
+#include "JsonHelper.h"
+#include "Records.h"
+#include "Screens.h"
+#include "SearchManager.h"
+#include "Settings.h"
+#include "TestEnv.h"
+#include "TestServer.h"
+#include "UISearchResultManager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+// Frames of 1/16 s: the 1.5-second pause and the 0.1-second wait fall on exact frame times.
+constexpr double Frame = 1.0 / 16;
+
+// Four products of four series; which field holds which word is what the rule is tested on.
+const QByteArray Feed = R"([
+ {"number":"1110","series_id":"1","name":"Wear Plate Compound",
+  "short_description":"Trowel grade for <b>worn</b> chutes",
+  "long_description":"<p>Rebuilds&nbsp;worn plate&amp;liners</p>"},
+ {"number":"2210","series_id":"2","name":"Ceramic Coat","short_description":"Brush grade",
+  "long_description":"<p>Use on <b>pump</b> casings. Wear resistant</p>"},
+ {"number":"3310","series_id":"3","name":"Metal Repair","short_description":"Shaft bonding plate",
+  "long_description":""},
+ {"number":"4410","series_id":"4","name":"Floor Mortar","short_description":"",
+  "long_description":"Fast floors"}
+])";
+
+const QString P1 = QStringLiteral("Wear Plate Compound");
+const QString P2 = QStringLiteral("Ceramic Coat");
+const QString P3 = QStringLiteral("Metal Repair");
+const QString P4 = QStringLiteral("Floor Mortar");
+
+struct Typed
+{
+    double at;
+    QString text;
+};
+struct Shown
+{
+    double at;
+    QStringList names;
+    bool loading;
+};
+
+template<class T>
+T *screenController()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : controllersUnder(root))
+            if (auto *t = qobject_cast<T *>(c))
+                return t;
+    return nullptr;
+}
+
+QList<UISearchResultManager *> results(SearchManager *screen)
+{
+    QList<UISearchResultManager *> out;
+    for (QQuickItem *placed : screen->DataContainer.placedItems())
+        for (Controller *c : controllersUnder(placed))
+            if (auto *r = qobject_cast<UISearchResultManager *>(c))
+                out.append(r);
+    return out;
+}
+
+QStringList names(SearchManager *screen)
+{
+    QStringList out;
+    for (auto *r : results(screen))
+        out.append(r->txtName.text());
+    return out;
+}
+
+QStringList names(const QList<Product> &products)
+{
+    QStringList out;
+    for (const Product &p : products)
+        out.append(p.name);
+    return out;
+}
+
+bool openHolder(ScreenEnv &env)
+{
+    return env.openScreen("FixtureCatalogueHolder") && AppManager::find() != nullptr;
+}
+
+SearchManager *openSearch(ScreenEnv &env, const QByteArray &feed, const QString &handedOver)
+{
+    if (!openHolder(env))
+        return nullptr;
+    AppManager::find()->ProductsData = QString::fromUtf8(feed);
+    // As the navigation bar and the series list hand a text over.
+    AppManager::find()->SearchProducts(handedOver);
+    stepFrames(2);
+    if (Screens::instance().activeScreenName() != QLatin1String("SearchProductScene"))
+        return nullptr;
+    return screenController<SearchManager>();
+}
+
+// Steps frames until `t` seconds after `base` on the frame loop's clock.
+void stepTo(double base, double t)
+{
+    while (FrameLoop::instance().time() - base < t - 1e-9)
+        stepFrames(1, Frame);
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Typed>)
+Q_DECLARE_METATYPE(QList<Shown>)
+
+class TestProductSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matchingRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("name, then the long description, feed order") << "wear" << QStringList{P1, P2};
+        QTest::newRow("capitals find the same") << "WEAR" << QStringList{P1, P2};
+        QTest::newRow("name or short description, every series") << "plate" << QStringList{P1, P3};
+        QTest::newRow("a trailing space must be matched by a space") << "plate " << QStringList{P1};
+        QTest::newRow("the text is used whole") << "wear plate" << QStringList{P1};
+        QTest::newRow("words in another order are another text") << "plate wear" << QStringList{};
+        QTest::newRow("a tag of the descriptions") << "<b>" << QStringList{P1, P2};
+        QTest::newRow("entities as stored") << "&nbsp;" << QStringList{P1};
+        QTest::newRow("long description only") << "fast floors" << QStringList{P4};
+        QTest::newRow("nothing") << "epoxy" << QStringList{};
+    }
+    void matchingRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        SearchManager search;
+        search.setProducts(JsonHelper::getJsonArray<Product>(QString::fromUtf8(Feed)));
+        QCOMPARE(names(search.SearchWords(text)), expected);
+
+        SearchManager empty;
+        empty.setProducts({});
+        QVERIFY(empty.SearchWords(text).isEmpty());
+    }
+
+    void stripHtml_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags become spaces, runs stay") << "Trowel grade for <b>worn</b> chutes"
+                                                       << "Trowel grade for  worn  chutes";
+        QTest::newRow("upper-case tags with attributes") << "<P CLASS='x'>One</P>" << "One";
+        QTest::newRow("only &nbsp; is replaced") << "a&nbsp;b&amp;c&NBSP;d" << "a b&amp;c&NBSP;d";
+        QTest::newRow("ends trimmed") << "\n\t<p>x</p>&nbsp;" << "x";
+        QTest::newRow("a lone bracket stays") << "a < b" << "a < b";
+    }
+    void stripHtml()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(UISearchResultManager::StripHTML(html), text);
+    }
+
+    // Times are seconds after the screen opened; texts are typed at their time,
+    // then what the list shows is checked at each time given.
+    void searchTiming_data()
+    {
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<QString>("handedOver");
+        QTest::addColumn<QList<Typed>>("typed");
+        QTest::addColumn<QList<Shown>>("shown");
+
+        QTest::newRow("three characters: 1.5 s after the change, then the 0.1 s wait")
+            << Feed << QString() << QList<Typed>{{0, "wea"}}
+            << QList<Shown>{{1.4375, {}, false}, {1.5, {}, true}, {1.625, {P1, P2}, false}, {5, {P1, P2}, false}};
+        QTest::newRow("each change restarts the pause")
+            << Feed << QString() << QList<Typed>{{0, "pla"}, {1.0, "plat"}}
+            << QList<Shown>{{1.75, {}, false}, {2.625, {P1, P3}, false}};
+        QTest::newRow("two characters drop a search in its pause")
+            << Feed << QString() << QList<Typed>{{0, "wea"}, {1.0, "we"}} << QList<Shown>{{4, {}, false}};
+        QTest::newRow("two characters clear the results shown")
+            << Feed << QString() << QList<Typed>{{0, "wea"}, {2.0, "we"}}
+            << QList<Shown>{{1.75, {P1, P2}, false}, {2.0, {}, false}, {4, {}, false}};
+        QTest::newRow("a handed-over text without the pause")
+            << Feed << "WEAR" << QList<Typed>{} << QList<Shown>{{0, {}, true}, {0.125, {P1, P2}, false}, {3, {P1, P2}, false}};
+        QTest::newRow("a handed-over two-character text searches nothing")
+            << Feed << "we" << QList<Typed>{} << QList<Shown>{{0, {}, false}, {3, {}, false}};
+        QTest::newRow("typing cancels the handed-over search in its wait")
+            << Feed << "wear" << QList<Typed>{{0.0625, "plat"}}
+            << QList<Shown>{{0.25, {}, false}, {1.6875, {P1, P3}, false}, {4, {P1, P3}, false}};
+        QTest::newRow("typing cancels a typed search in its wait")
+            << Feed << QString() << QList<Typed>{{0, "wea"}, {1.5625, "plat"}}
+            << QList<Shown>{{1.75, {}, false}, {3.1875, {P1, P3}, false}, {5, {P1, P3}, false}};
+        QTest::newRow("an empty feed gives no results")
+            << QByteArray() << "wear" << QList<Typed>{{1.0, "plate"}} << QList<Shown>{{0.5, {}, false}, {3, {}, false}};
+    }
+    void searchTiming()
+    {
+        QFETCH(QByteArray, feed);
+        QFETCH(QString, handedOver);
+        QFETCH(QList<Typed>, typed);
+        QFETCH(QList<Shown>, shown);
+
+        ScreenEnv env;
+        SearchManager *screen = openSearch(env, feed, handedOver);
+        QVERIFY(screen);
+        const double base = FrameLoop::instance().time();
+        QString last = handedOver;
+        qsizetype next = 0;
+        for (const Shown &check : shown) {
+            for (; next < typed.size() && typed[next].at <= check.at; ++next) {
+                stepTo(base, typed[next].at);
+                // What the screen's field does on each edit.
+                screen->ChatInput.setText(typed[next].text);
+                screen->SearchText();
+                last = typed[next].text;
+            }
+            stepTo(base, check.at);
+            const QByteArray where = QByteArray::number(check.at);
+            QVERIFY2(names(screen) == check.names, where + ": " + names(screen).join(", ").toUtf8());
+            QVERIFY2(screen->LoadingScreen.isActive() == check.loading, where);
+            QCOMPARE(screen->m_SearchResults.size(), check.names.size());
+        }
+        QCOMPARE(screen->txtSearchText.text(), last);
+        QVERIFY(AppManager::find()->m_SearchData.isEmpty());
+    }
+
+    void handedOverTextIsSearchedOnceOnly()
+    {
+        ScreenEnv env;
+        SearchManager *screen = openSearch(env, Feed, "plate");
+        QVERIFY(screen);
+        QVERIFY(stepUntil([&] { return screen->searched(); }, 20, Frame));
+        QCOMPARE(names(screen), (QStringList{P1, P3}));
+        QCOMPARE(screen->ChatInput.text(), QStringLiteral("plate"));
+
+        // Next time from the navigation bar's entry without a text: an empty screen.
+        QVERIFY(env.openScreen("SeriesSelectionScreen"));
+        Screens::instance().open("SearchProductScene");
+        stepFrames(2);
+        screen = screenController<SearchManager>();
+        QVERIFY(screen);
+        stepFrames(40, Frame);
+        QVERIFY(names(screen).isEmpty());
+        QVERIFY(screen->txtSearchText.text().isEmpty());
+        QVERIFY(!screen->searched());
+    }
+
+    void resultsShowTextsAndPicturesAndLeadOn()
+    {
+        ScreenEnv env;
+        TestServer site;
+        Settings::instance().set("ProductMediaHost", site.url());
+        const QByteArray fresh = pictureBytes("PNG", Qt::green);
+        site.on("GET", "/wp-json/wp/v2/product_image", TestServer::Handler([&site](const TestServer::Request &r) {
+                    const QByteArray slug = r.queryValue("slug");
+                    if (slug == "2210")
+                        return TestServer::json(QJsonDocument(QJsonArray{QJsonObject{
+                                                    {"featured_image_thumbnail", site.url("/media/2210.png")}}})
+                                                    .toJson());
+                    return TestServer::json(R"([{"featured_image_thumbnail":"Null"}])");
+                }));
+        TestServer::Reply picture;
+        picture.body = fresh;
+        picture.contentType = "image/png";
+        site.get("/media/2210.png", picture);
+        // The product tiles' cache: the same files.
+        const QString cached = env.dataDir() + "/img/1110/img_0.png";
+        write(cached, pictureBytes("PNG", Qt::blue));
+
+        SearchManager *screen = openSearch(env, Feed, "grade");
+        QVERIFY(screen);
+        QVERIFY(stepUntil([&] { return screen->searched(); }, 20, Frame));
+        const auto shown = results(screen);
+        QCOMPARE(names(screen), (QStringList{P1, P2}));
+        QCOMPARE(shown[0]->txtTitle.text(),
+                 QStringLiteral("Wear Plate Compound Trowel grade for  worn  chutes Rebuilds worn plate&amp;liners"));
+        QCOMPARE(shown[1]->txtTitle.text(), QStringLiteral("Ceramic Coat Brush grade Use on  pump  casings. Wear resistant"));
+        QVERIFY(stepUntil([&] { return !shown[1]->loading(); }));
+
+        // The cached picture with no lookup; the other looked up, stored and shown.
+        QCOMPARE(site.count("/wp-json/wp/v2/product_image"), 1);
+        QCOMPARE(shown[0]->im_ProdImage.overrideSprite().pixelColor(2, 2), QColor(Qt::blue));
+        QCOMPARE(read(env.dataDir() + "/img/2210/img_0.png"), fresh);
+        QCOMPARE(shown[1]->im_ProdImage.overrideSprite().pixelColor(2, 2), QColor(Qt::green));
+
+        // A tap hands the product to the product page.
+        QMetaObject::invokeMethod(findNamed(placedItemOf(shown[1]), "btnSearchResult"), "clicked");
+        QCOMPARE(AppManager::find()->CurrentProduct.number, QStringLiteral("2210"));
+
+        screen->GoHome();
+        stepFrames(2);
+        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("SeriesSelectionScreen"));
+    }
+};
+
+QTEST_MAIN(TestProductSearch)
+#include "tst_product_search.moc"
