@@ -7,6 +7,10 @@
 #include "Screens.h"
 #include "UISearchResultManager.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
+
 namespace tvx {
 
 namespace {
@@ -44,9 +48,16 @@ void SearchManager::setProducts(QList<Product> feed)
 {
     products = std::move(feed);
     m_lowered.clear();
-    m_lowered.reserve(products.size());
-    for (const Product &p : std::as_const(products))
-        m_lowered.append({p.name.toLower(), p.short_description.toLower(), p.long_description.toLower()});
+    m_ends.clear();
+    m_ends.reserve(products.size());
+    for (const Product &p : std::as_const(products)) {
+        for (const QString *text : {&p.name, &p.short_description, &p.long_description}) {
+            m_lowered += text->toLower();
+            m_lowered += QChar(0);
+        }
+        m_ends.append(m_lowered.size());
+    }
+    m_lowered.squeeze();
 }
 
 void SearchManager::SearchText()
@@ -111,13 +122,33 @@ Task SearchManager::PrepareList()
 QList<Product> SearchManager::SearchWords(const QString &aToSearch) const
 {
     // The text is used whole (not split, not trimmed); both sides lower-cased,
-    // compared ordinally. Name, then short, then long description, as stored.
+    // compared ordinally, the descriptions as stored. A product matches when
+    // its name, short or long description holds the text; which one does not
+    // change the result, so one scan finds the first hit of each product.
     const QString needle = aToSearch.toLower();
     QList<Product> out;
-    for (qsizetype i = 0; i < m_lowered.size(); ++i) {
-        const LoweredTexts &t = m_lowered[i];
-        if (t.name.contains(needle) || t.short_description.contains(needle) || t.long_description.contains(needle))
-            out.append(products[i]);
+    if (needle.isEmpty())
+        return out;
+    const QStringView texts(m_lowered);
+    if (needle.contains(QChar(0))) {
+        // The one text that could run across the separators: field by field.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < m_ends.size(); ++i) {
+            const QStringView product = texts.mid(start, m_ends[i] - start);
+            for (QStringView field : product.split(QChar(0), Qt::KeepEmptyParts))
+                if (field.contains(needle)) {
+                    out.append(products[i]);
+                    break;
+                }
+            start = m_ends[i];
+        }
+        return out;
+    }
+    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    auto product = m_ends.cbegin();
+    for (qsizetype at = matcher.indexIn(texts); at >= 0; at = matcher.indexIn(texts, *product)) {
+        product = std::upper_bound(product, m_ends.cend(), at);
+        out.append(products[product - m_ends.cbegin()]);
     }
     return out;
 }

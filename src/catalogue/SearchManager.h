@@ -59,11 +59,11 @@ private:
     void everyFrame();
     void clearResults();
 
-    struct LoweredTexts
-    {
-        QString name, short_description, long_description;
-    };
-    QList<LoweredTexts> m_lowered;
+    // The lower-cased name, short and long description of every product,
+    // one after the other, each ended by U+0000; m_ends[i] is the offset just
+    // past product i. One scan of one text finds the products in feed order.
+    QString m_lowered;
+    QList<qsizetype> m_ends;
     // Every SearchData starts a new run; a PrepareList of an earlier run ends
     // after its wait without touching the list.
     quint64 m_run = 0;

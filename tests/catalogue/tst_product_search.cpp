@@ -151,6 +151,9 @@ private slots:
         QTest::newRow("entities as stored") << "&nbsp;" << QStringList{P1};
         QTest::newRow("long description only") << "fast floors" << QStringList{P4};
         QTest::newRow("nothing") << "epoxy" << QStringList{};
+        // The fields are kept apart: a text never matches across two of them.
+        QTest::newRow("no match across fields") << QString("coat" + QString(QChar(0)) + "brush") << QStringList{};
+        QTest::newRow("last field of the last product") << "floors" << QStringList{P4};
     }
     void matchingRule()
     {
