@@ -70,6 +70,7 @@ QByteArray DemoSettings::iniText() const
     put("FallbackLatitude", QString::number(fallbackLatitude, 'f', 4));
     put("FallbackLongitude", QString::number(fallbackLongitude, 'f', 4));
     put("BlockingTimeoutSeconds", QStringLiteral("30"));
+    put("StallTimeoutSeconds", QStringLiteral("30"));
     put("MaxBodyBytes", QStringLiteral("67108864"));
     return out;
 }

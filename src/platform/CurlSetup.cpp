@@ -1,5 +1,7 @@
 #include "CurlSetup.h"
 
+#include "Settings.h"
+
 #include <mutex>
 
 namespace tvx::curl {
@@ -24,6 +26,13 @@ void applyCommonOptions(CURL *easy, const QByteArray &url)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tervoxa/0.1");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Nothing waits forever: a host that accepts and stays silent, or drips a
+    // byte a second, is given up after the stall limit; a slow but moving
+    // download goes on.
+    const long stall = Settings::instance().stallTimeoutSeconds();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stall);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
 }
 
 size_t Sink::onBody(char *data, size_t size, size_t count, void *self)

@@ -10,7 +10,9 @@
 namespace tvx::curl {
 
 // Options every handle shares: only http and https, certificates verified,
-// at most 5 redirects and none from https to http.
+// at most 5 redirects and none from https to http, and the stall limit: less
+// than kStallBytesPerSecond for StallTimeoutSeconds ends the transfer.
+constexpr long kStallBytesPerSecond = 16;
 void applyCommonOptions(CURL *easy, const QByteArray &url);
 void ensureGlobalInit();
 

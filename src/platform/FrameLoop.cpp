@@ -119,6 +119,8 @@ bool FrameLoop::isDue(const TaskRecord &r, bool endPhase) const
         return !endPhase && m_time >= r.wait.until;
     case TaskWait::Kind::Request:
         return !endPhase && (!r.wait.request || r.wait.request->isDone());
+    case TaskWait::Kind::Background:
+        return !endPhase && (!r.wait.ready || r.wait.ready->load(std::memory_order_acquire));
     case TaskWait::Kind::None:
         break;
     }
@@ -130,6 +132,14 @@ void FrameLoop::addUpdate(QObject *owner, Update update) { m_updates.push_back({
 void FrameLoop::atFrameStart(QObject *owner, std::function<void()> hook)
 {
     m_startHooks.push_back({owner, std::move(hook)});
+}
+
+void FrameLoop::setWakeHook(std::function<void()> hook) { m_wakeHook = std::move(hook); }
+
+void FrameLoop::wake()
+{
+    if (m_wakeHook)
+        m_wakeHook();
 }
 
 void FrameLoop::setDrawHook(std::function<void()> draw) { m_draw = std::move(draw); }

@@ -60,6 +60,9 @@ public:
     void atFrameStart(QObject *owner, std::function<void()> hook); // once, at the next frame's start
     void setDrawHook(std::function<void()> draw);
     void setEndOfFrameHook(std::function<void()> hook);            // screen changes
+    // Something a task waits for has happened (UI thread): the hook asks for a frame.
+    void setWakeHook(std::function<void()> hook);
+    void wake();
 
     void setClock(Clock *clock);  // not owned; null restores the real clock
     void tick();                  // one frame with dt from the clock
@@ -100,6 +103,7 @@ private:
     std::vector<StartHook> m_startHooks;
     std::function<void()> m_draw;
     std::function<void()> m_endHook;
+    std::function<void()> m_wakeHook;
     std::unique_ptr<RealClock> m_realClock;
     Clock *m_clock = nullptr;
     double m_lastClock = -1;

@@ -9,13 +9,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace tvx {
 
 namespace {
 
+// Workers log too: every access to the state holds the mutex.
 struct LogState
 {
+    std::mutex mutex;
     bool toStderr = true;
     std::unique_ptr<QFile> file;
     QStringList secrets;
@@ -51,20 +54,30 @@ QRegularExpression secretPattern(const QString &secret)
 
 } // namespace
 
-QString Log::redact(QString text)
+namespace {
+QString redactLocked(LogState &s, QString text)
 {
     // A lone surrogate would stop the secret patterns from matching; the sinks
     // could not show it anyway.
     text = withoutLoneSurrogates(text);
-    for (const QRegularExpression &pattern : std::as_const(state().secretPatterns))
+    for (const QRegularExpression &pattern : std::as_const(s.secretPatterns))
         text.replace(pattern, QStringLiteral("[redacted]"));
     return text;
+}
+} // namespace
+
+QString Log::redact(QString text)
+{
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    return redactLocked(s, std::move(text));
 }
 
 void Log::write(const QString &rawLine)
 {
     LogState &s = state();
-    const QString line = redact(rawLine);
+    std::lock_guard lock(s.mutex);
+    const QString line = redactLocked(s, rawLine);
     s.capture.append(line);
     const QByteArray utf8 = line.toUtf8();
     if (s.toStderr) {
@@ -78,11 +91,16 @@ void Log::write(const QString &rawLine)
     }
 }
 
-void Log::setStderrEnabled(bool enabled) { state().toStderr = enabled; }
+void Log::setStderrEnabled(bool enabled)
+{
+    std::lock_guard lock(state().mutex);
+    state().toStderr = enabled;
+}
 
 bool Log::setFile(const QString &path)
 {
     LogState &s = state();
+    std::lock_guard lock(s.mutex);
     s.file.reset();
     if (path.isEmpty())
         return true;
@@ -96,6 +114,7 @@ bool Log::setFile(const QString &path)
 
 void Log::addSecret(const QString &secret)
 {
+    std::lock_guard lock(state().mutex);
     // Very short values would blank out ordinary words; secrets are long.
     if (secret.size() >= 6 && !state().secrets.contains(secret)) {
         state().secrets.append(secret);
@@ -105,17 +124,38 @@ void Log::addSecret(const QString &secret)
 
 void Log::clearSecrets()
 {
+    std::lock_guard lock(state().mutex);
     state().secrets.clear();
     state().secretPatterns.clear();
 }
 
-QStringList Log::captured() { return state().capture; }
-void Log::clearCapture() { state().capture.clear(); }
-bool Log::contains(const QString &line) { return state().capture.contains(line); }
-int Log::count(const QString &line) { return int(state().capture.count(line)); }
+QStringList Log::captured()
+{
+    std::lock_guard lock(state().mutex);
+    return state().capture;
+}
+
+void Log::clearCapture()
+{
+    std::lock_guard lock(state().mutex);
+    state().capture.clear();
+}
+
+bool Log::contains(const QString &line)
+{
+    std::lock_guard lock(state().mutex);
+    return state().capture.contains(line);
+}
+
+int Log::count(const QString &line)
+{
+    std::lock_guard lock(state().mutex);
+    return int(state().capture.count(line));
+}
 
 bool Log::containsPart(const QString &fragment)
 {
+    std::lock_guard lock(state().mutex);
     for (const QString &l : std::as_const(state().capture))
         if (l.contains(fragment))
             return true;

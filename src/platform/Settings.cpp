@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <mutex>
+
 namespace tvx {
 
 Settings &Settings::instance()
@@ -35,17 +37,20 @@ void Settings::readFile(const QString &path)
 
 bool Settings::load(const QString &overrideFile)
 {
-    m_values.clear();
-    readFile(QStringLiteral(":/config/tervoxa.ini"));
     bool ok = true;
-    if (!overrideFile.isEmpty()) {
-        if (QFileInfo(overrideFile).isReadable())
-            readFile(overrideFile);
-        else {
-            Log::write(QStringLiteral("Settings file not readable: ") + overrideFile);
-            ok = false;
+    {
+        std::unique_lock lock(m_mutex);
+        m_values.clear();
+        readFile(QStringLiteral(":/config/tervoxa.ini"));
+        if (!overrideFile.isEmpty()) {
+            if (QFileInfo(overrideFile).isReadable())
+                readFile(overrideFile);
+            else
+                ok = false;
         }
     }
+    if (!ok)
+        Log::write(QStringLiteral("Settings file not readable: ") + overrideFile);
     for (const QString &key : secretKeys())
         Log::addSecret(text(key));
     return ok;
@@ -53,30 +58,43 @@ bool Settings::load(const QString &overrideFile)
 
 void Settings::set(const QString &key, const QString &value)
 {
-    m_values.insert(key, value);
+    {
+        std::unique_lock lock(m_mutex);
+        m_values.insert(key, value);
+    }
     if (secretKeys().contains(key))
         Log::addSecret(value);
 }
 
-QString Settings::text(const QString &key) const { return m_values.value(key); }
+QString Settings::text(const QString &key) const
+{
+    std::shared_lock lock(m_mutex);
+    return m_values.value(key);
+}
 
 int Settings::integer(const QString &key, int fallback) const
 {
     bool ok = false;
-    const int v = m_values.value(key).toInt(&ok);
+    const int v = text(key).toInt(&ok);
     return ok ? v : fallback;
 }
 
 qint64 Settings::integer64(const QString &key, qint64 fallback) const
 {
     bool ok = false;
-    const qint64 v = m_values.value(key).toLongLong(&ok);
+    const qint64 v = text(key).toLongLong(&ok);
     return ok ? v : fallback;
 }
 
 int Settings::blockingTimeoutSeconds() const
 {
     const int v = integer(QStringLiteral("BlockingTimeoutSeconds"), 30);
+    return v > 0 ? v : 30;
+}
+
+int Settings::stallTimeoutSeconds() const
+{
+    const int v = integer(QStringLiteral("StallTimeoutSeconds"), 30);
     return v > 0 ? v : 30;
 }
 
@@ -90,7 +108,7 @@ qint64 Settings::maxBodyBytes() const
 double Settings::number(const QString &key, double fallback) const
 {
     bool ok = false;
-    const double v = m_values.value(key).toDouble(&ok);
+    const double v = text(key).toDouble(&ok);
     return ok ? v : fallback;
 }
 

@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QString>
 
+#include <shared_mutex>
+
 namespace tvx {
 
 // The configuration unit: values fixed when the app is built. The compiled-in
 // config/tervoxa.ini gives the defaults; a file named by --config or
-// TERVOXA_CONFIG overrides the keys it holds.
+// TERVOXA_CONFIG overrides the keys it holds. Readable from any thread.
 class Settings
 {
 public:
@@ -25,6 +27,8 @@ public:
 
     // Always positive: to libcurl a zero time-out or cap means none at all.
     int blockingTimeoutSeconds() const;
+    // No byte (or only a trickle) for this long ends a request with a network error.
+    int stallTimeoutSeconds() const;
     qint64 maxBodyBytes() const;
 
     static const QStringList &secretKeys();
@@ -32,6 +36,7 @@ public:
 private:
     Settings();
     void readFile(const QString &path);
+    mutable std::shared_mutex m_mutex;
     QHash<QString, QString> m_values;
 };
 

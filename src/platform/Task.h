@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -89,11 +90,12 @@ private:
 // What a suspended root task waits for.
 struct TaskWait
 {
-    enum class Kind { None, NextFrame, EndOfFrame, Seconds, Request };
+    enum class Kind { None, NextFrame, EndOfFrame, Seconds, Request, Background };
     Kind kind = Kind::None;
     quint64 targetFrame = 0;         // NextFrame / EndOfFrame: the frame in which to resume
     double until = 0;                // Seconds: frame-loop time to reach
     std::shared_ptr<HttpRequest> request;
+    std::shared_ptr<const std::atomic<bool>> ready; // Background: set by the worker when done
     std::coroutine_handle<> resumeHandle;
 };
 

@@ -169,7 +169,7 @@ void DemoServicesTest::writesSettingsFile()
     QCOMPARE(ini.value("sIV").toString().size(), 24);
     QCOMPARE(QByteArray::fromBase64(ini.value("sIV").toByteArray()), m_services.settings().iv);
     for (const char *key : {"MakerWebsiteAddress", "MakerContactEmail", "FallbackLatitude", "FallbackLongitude",
-                            "BlockingTimeoutSeconds", "MaxBodyBytes"})
+                            "BlockingTimeoutSeconds", "StallTimeoutSeconds", "MaxBodyBytes"})
         QVERIFY2(!ini.value(key).toString().isEmpty(), key);
     QCOMPARE(request(ini.value("MakerWebsiteAddress").toString()).status, 200);
 }

@@ -38,7 +38,7 @@ Fetched fetch(bool blocking, const QString &url)
         return {o, r.status, r.body, r.errorText};
     }
     const auto req = Http::get(url);
-    stepUntil([&] { return req->isDone(); });
+    stepUntil([&] { return req->isDone(); }, 40000);
     return {req->outcome(), req->status(), req->body(), req->errorText()};
 }
 
@@ -424,6 +424,55 @@ private slots:
         QCOMPARE(resumedIn, quint64(0));
         // Nobody holds the request any more: it is given up, not kept open.
         QCOMPARE(Http::inFlight(), 0);
+    }
+
+    void stallLimitEndsSilentAndDrippingAnswers_data()
+    {
+        QTest::addColumn<bool>("blocking");
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<bool>("cut");
+        for (const bool blocking : {false, true}) {
+            const char *kind = blocking ? "blocking" : "async";
+            QTest::addRow("%s silent", kind) << blocking << QByteArray("/silent") << true;
+            QTest::addRow("%s one byte a second", kind) << blocking << QByteArray("/drip") << true;
+            QTest::addRow("%s slow but moving", kind) << blocking << QByteArray("/slow") << false;
+        }
+    }
+    void stallLimitEndsSilentAndDrippingAnswers()
+    {
+        QFETCH(bool, blocking);
+        QFETCH(QByteArray, route);
+        QFETCH(bool, cut);
+        test::TempEnv env;
+        Settings::instance().set("StallTimeoutSeconds", "1");
+        Settings::instance().set("BlockingTimeoutSeconds", "20");
+        TestServer server;
+        TestServer::Reply silent;
+        silent.never = true;
+        server.get("/silent", silent);
+        TestServer::Reply drip;
+        drip.body = QByteArray(12, 'd');
+        drip.chunkBytes = 1;
+        drip.chunkEveryMs = 1000;
+        server.get("/drip", drip);
+        // 40 KB over about two seconds: slower than the limit is long, never still.
+        TestServer::Reply slow;
+        slow.body = QByteArray(40 * 1024, 's');
+        slow.chunkBytes = 1024;
+        slow.chunkEveryMs = 50;
+        server.get("/slow", slow);
+
+        const Fetched f = fetch(blocking, server.url(QString::fromLatin1(route)));
+        if (cut) {
+            QCOMPARE(f.outcome, HttpOutcome::NetworkError);
+            QCOMPARE(f.status, 0);
+            QVERIFY(f.body.isEmpty());
+            // The stall limit, not the blocking handle's overall time-out.
+            QVERIFY2(f.error.contains("too slow", Qt::CaseInsensitive), qPrintable(f.error));
+        } else {
+            QCOMPARE(f.outcome, HttpOutcome::Success);
+            QCOMPARE(f.body, slow.body);
+        }
     }
 
     void blockingRequestSendsMethodHeadersAndBody_data()

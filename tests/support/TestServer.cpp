@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -122,6 +123,19 @@ struct TestServer::Impl
             res.set_chunked_content_provider(type, [this](size_t, httplib::DataSink &sink) {
                 static const std::string block(64 * 1024, 'x');
                 return !stopping.load() && sink.write(block.data(), block.size());
+            });
+        } else if (reply.chunkBytes > 0 && reply.chunkEveryMs > 0) {
+            const std::string body = reply.body.toStdString();
+            const size_t piece = size_t(reply.chunkBytes);
+            const auto pause = std::chrono::milliseconds(reply.chunkEveryMs);
+            res.set_content_provider(body.size(), type, [this, body, piece, pause](size_t offset, size_t,
+                                                                                 httplib::DataSink &sink) {
+                if (offset > 0) {
+                    std::unique_lock lock(mutex);
+                    if (stopped.wait_for(lock, pause, [this] { return stopping.load(); }))
+                        return false;
+                }
+                return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
             });
         } else if (reply.dropMidBody) {
             const std::string body = reply.body.toStdString();

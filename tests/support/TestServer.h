@@ -25,6 +25,8 @@ public:
         bool dropMidBody = false; // announce the whole body, send half, close
         bool never = false;       // hold the request until the server stops
         bool endless = false;     // a body that never ends
+        int chunkBytes = 0;       // with chunkEveryMs: send the body in pieces of this size,
+        int chunkEveryMs = 0;     // one every chunkEveryMs (a drip, or a slow download)
     };
     struct Request
     {
