@@ -119,7 +119,9 @@ bool Content::load(const DemoSettings &settings, QString *error)
     if (!loadCatalogue(error))
         return false;
 
-    const QJsonArray studies = readDataFile(QStringLiteral("casestudies.json"), error).array();
+    QJsonArray studies = readDataFile(QStringLiteral("casestudies.json"), error).array();
+    for (const QJsonValue &v : readDataFile(QStringLiteral("casestudies_more.json"), error).array())
+        studies.append(v);
     const QJsonArray gallery = readDataFile(QStringLiteral("gallery.json"), error).array();
     const QJsonArray offices = readDataFile(QStringLiteral("offices.json"), error).array();
     m_distributors = readDataFile(QStringLiteral("distributors.json"), error).array();

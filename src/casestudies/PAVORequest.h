@@ -1,0 +1,33 @@
+#pragma once
+
+// The case-study index query, shared by the search screen and the product
+// page's related case studies.
+
+#include "Records.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tvx::PAVORequest {
+
+// The search service's query host for an application id, from the
+// "SearchHostTemplate" setting (scheme included, no trailing slash).
+QString queryHost(const QString &appId);
+
+// The search screen's request: the pieces in this order, only the query encoded.
+QString searchAddress(const QString &appId, const QString &apiKey, int hitsPerPage, int page,
+                      const QString &languageCode, const QString &query);
+
+// The product page's request: "lang:en" filter only for English, before the
+// page, which is always 0.
+QString relatedAddress(const QString &appId, const QString &apiKey, int hitsPerPage,
+                       const QString &languageCode, const QString &productNumber);
+
+// The address as it may be logged: the key and the application id replaced.
+QString redacted(const QString &address, const QString &appId, const QString &apiKey);
+
+// The answer read into its record; no value when the body is no JSON object.
+std::optional<PAVOResults> readAnswer(const QString &body);
+
+} // namespace tvx::PAVORequest

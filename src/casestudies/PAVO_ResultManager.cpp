@@ -1,0 +1,140 @@
+#include "PAVO_ResultManager.h"
+
+#include "AppManager.h"
+#include "Classes.h"
+#include "DataFolder.h"
+#include "DeviceServices.h"
+#include "FrameLoop.h"
+#include "Http.h"
+#include "Loaders.h"
+#include "Log.h"
+#include "PAVODownload.h"
+#include "ProjectsScene.h"
+
+namespace tvx {
+
+const QColor PAVO_ResultManager::kSavedTint = QColor::fromRgbF(1.0f, 0.41f, 0.07f, 1.0f);
+
+namespace {
+// Pictures are kept at the size a card shows them, not as downloaded.
+constexpr int kPictureWidth = 480;
+} // namespace
+
+PAVO_ResultManager::PAVO_ResultManager(QObject *parent) : Controller(parent) {}
+
+PAVO_ResultManager::~PAVO_ResultManager()
+{
+    // The picture goes with its item, the element's copy included.
+    im_Pic.setSprite(QImage());
+    tempTex = QImage();
+}
+
+QString PAVO_ResultManager::PictureFor(const PAVO &aData)
+{
+    for (const QString *pic : {&aData.pic4, &aData.pic3, &aData.pic2, &aData.pic1})
+        if (pic->size() >= 34 && !pic->contains(QLatin1String("WHITE"), Qt::CaseSensitive))
+            return *pic;
+    return {};
+}
+
+std::optional<QString> PAVO_ResultManager::SavePathFor(const QString &PAVONumb, const QString &url)
+{
+    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    return DataFolder::path({QStringLiteral("PAVO"), PAVONumb, fileName});
+}
+
+void PAVO_ResultManager::SetData(const PAVO &aData, AppManager *aManager, bool LoadImage,
+                                 ProjectsScene *aPparentManager)
+{
+    m_Data = aData;
+    m_manager = aManager;
+    m_parentManager = aPparentManager;
+    txtTitle.setText(Classes::StripHTML(m_Data.title));
+    txtDescription.setText(Classes::StripHTML(m_Data.problem));
+    setFlag(m_withPicture, LoadImage);
+    if (LoadImage) {
+        const QString picture = PictureFor(m_Data);
+        if (!picture.isEmpty())
+            startTask(this, DownloadImage(picture));
+    }
+    SavePath = SavePathFor(m_Data.pavonum, m_Data.pdfurl).value_or(QString());
+    if (!SavePath.isEmpty() && DataFolder::exists(SavePath))
+        markSaved();
+}
+
+Task PAVO_ResultManager::DownloadImage(QString MediaUrl)
+{
+    setFlag(m_loadingPicture, true);
+    co_await seconds(0.5);
+    auto request = Http::get(MediaUrl);
+    co_await completion(request);
+    setFlag(m_loadingPicture, false);
+    if (!request->succeeded()) {
+        Log::write(request->errorText());
+        co_return;
+    }
+    QImage picture = LoadHelper::spriteFromBytes(request->body());
+    if (picture.isNull()) {
+        Log::write(QStringLiteral("Case-study picture unreadable: ") + MediaUrl);
+        co_return;
+    }
+    if (picture.width() > kPictureWidth)
+        picture = picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+    tempTex = picture;
+    im_Pic.setSprite(tempTex);
+}
+
+void PAVO_ResultManager::AddToProject() { startTask(this, SavePDF(m_Data.pdfurl, m_Data.pavonum, true)); }
+
+void PAVO_ResultManager::ShowProduct() { DeviceServices::urlOpener().open(m_Data.pdfurl); }
+
+Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProjectSelectionAfterSave)
+{
+    if (m_saving)
+        co_return; // a second tap while the first save runs
+    setFlag(m_saving, true);
+    if (m_parentManager)
+        m_parentManager->ShowLoadingScreen();
+    co_await seconds(0.1);
+    const std::optional<QString> path = SavePathFor(PAVONumb, url);
+    SavePath = path.value_or(QString());
+    bool onDevice = path && DataFolder::exists(*path);
+    if (path && !onDevice) {
+        PAVODownload::Result result;
+        co_await PAVODownload::toFile(url, *path, result);
+        if (result.ok) {
+            onDevice = true;
+            markSaved();
+        } else {
+            Log::write(result.error);
+        }
+    }
+    setFlag(m_saving, false);
+    if (m_parentManager)
+        m_parentManager->HideLoadingScreen();
+    if (!onDevice) {
+        // The overlay would add a project item naming a file that is not there.
+        if (m_parentManager)
+            m_parentManager->ShowNotice(QStringLiteral("lblPAVOSaveFailed"),
+                                        QStringLiteral("The case study could not be saved. Please try again."));
+        co_return;
+    }
+    if (ShowProjectSelectionAfterSave && m_parentManager)
+        m_parentManager->ShowProjectSelectionScreen(static_cast<const CaseStudyItemSource *>(this));
+}
+
+void PAVO_ResultManager::markSaved()
+{
+    btnDownloadImage.setTint(kSavedTint);
+    setFlag(m_saved, true);
+}
+
+void PAVO_ResultManager::setFlag(bool &flag, bool on)
+{
+    if (flag == on)
+        return;
+    flag = on;
+    emit stateChanged();
+}
+
+} // namespace tvx
