@@ -4,11 +4,11 @@
 #include "Classes.h"
 #include "DataFolder.h"
 #include "DeviceServices.h"
+#include "Download.h"
 #include "FrameLoop.h"
 #include "Http.h"
 #include "Loaders.h"
 #include "Log.h"
-#include "PAVODownload.h"
 #include "ProjectsScene.h"
 
 namespace tvx {
@@ -100,13 +100,13 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
     SavePath = path.value_or(QString());
     bool onDevice = path && DataFolder::exists(*path);
     if (path && !onDevice) {
-        PAVODownload::Result result;
-        co_await PAVODownload::toFile(url, *path, result);
-        if (result.ok) {
+        auto download = Download::start(url, *path);
+        co_await downloaded(download);
+        if (download->succeeded()) {
             onDevice = true;
             markSaved();
         } else {
-            Log::write(result.error);
+            Log::write(download->errorText());
         }
     }
     setFlag(m_saving, false);
