@@ -93,15 +93,15 @@ Rectangle {
                 Layout.topMargin: 6
                 spacing: Theme.spacing
 
-                Button {
+                AbstractButton {
                     id: openButton
                     objectName: "btnShowProduct"
                     Layout.fillWidth: true
                     Layout.preferredHeight: Theme.touch
-                    flat: true
                     Accessible.name: readLabel.text
                     onClicked: manager.ShowProduct()
-                    contentItem: RowLayout {
+                    RowLayout {
+                        anchors.fill: parent
                         spacing: 8
                         Item { Layout.fillWidth: true }
                         SpriteImage {
@@ -126,7 +126,7 @@ Rectangle {
                         border.color: Theme.divider
                     }
                 }
-                Button {
+                AbstractButton {
                     id: saveButton
                     objectName: "btnAddToProject"
                     Layout.fillWidth: true
@@ -134,7 +134,8 @@ Rectangle {
                     enabled: !manager.saving
                     Accessible.name: saveLabel.text
                     onClicked: manager.AddToProject()
-                    contentItem: RowLayout {
+                    RowLayout {
+                        anchors.fill: parent
                         spacing: 8
                         Item { Layout.fillWidth: true }
                         Item {

@@ -556,18 +556,19 @@ void DemoServicesTest::caseStudySearch_data()
     QTest::addColumn<int>("nbHits");
     QTest::addColumn<int>("hitsOnPage");
 
-    QTest::newRow("word in titles") << "pump" << "lang:en" << 0 << 10 << 2 << 2;
-    QTest::newRow("case-insensitive") << "PUMP" << "lang:en" << 0 << 10 << 2 << 2;
+    QTest::newRow("word in titles") << "pump" << "lang:en" << 0 << 10 << 5 << 5;
+    QTest::newRow("case-insensitive") << "PUMP" << "lang:en" << 0 << 10 << 5 << 5;
     QTest::newRow("two words, both needed") << "pump slurry" << "lang:en" << 0 << 10 << 1 << 1;
-    QTest::newRow("product number, as the product page asks") << "1110" << "lang:en" << 0 << 3 << 2 << 2;
-    QTest::newRow("product number in every language") << "1110" << "" << 0 << 3 << 4 << 3;
+    QTest::newRow("product number, as the product page asks") << "1110" << "lang:en" << 0 << 5 << 5 << 5;
+    QTest::newRow("product number in every language") << "1110" << "" << 0 << 5 << 9 << 5;
     QTest::newRow("case-study number") << "2044" << "" << 0 << 10 << 3 << 3;
-    QTest::newRow("problem text") << "lead time" << "lang:en" << 0 << 10 << 1 << 1;
+    QTest::newRow("problem text") << "lead time" << "lang:en" << 0 << 10 << 3 << 3;
+    QTest::newRow("common word, three pages") << "repair" << "lang:en" << 2 << 10 << 23 << 3;
     QTest::newRow("Spanish") << QStringLiteral("reparaci\u00f3n") << "lang:es" << 0 << 10 << 1 << 1;
     QTest::newRow("Chinese") << QStringLiteral("\u7f50\u5e95\u677f") << "lang:cn" << 0 << 10 << 1 << 1;
-    QTest::newRow("empty query lists all, first page") << "" << "lang:en" << 0 << 10 << 15 << 10;
-    QTest::newRow("empty query, last page") << "" << "lang:en" << 1 << 10 << 15 << 5;
-    QTest::newRow("page past the end") << "" << "lang:en" << 5 << 10 << 15 << 0;
+    QTest::newRow("empty query lists all, first page") << "" << "lang:en" << 0 << 10 << 33 << 10;
+    QTest::newRow("empty query, last page") << "" << "lang:en" << 3 << 10 << 33 << 3;
+    QTest::newRow("page past the end") << "" << "lang:en" << 5 << 10 << 33 << 0;
     QTest::newRow("no hits") << "zzzz" << "lang:en" << 0 << 10 << 0 << 0;
     QTest::newRow("ampersand and equals sign reach the service whole") << "a&b=c" << "lang:en" << 0 << 10 << 0 << 0;
 }
