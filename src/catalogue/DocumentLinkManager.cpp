@@ -1,0 +1,223 @@
+#include "DocumentLinkManager.h"
+
+#include "AppManager.h"
+#include "DataFolder.h"
+#include "DeviceServices.h"
+#include "Download.h"
+#include "FrameLoop.h"
+#include "Log.h"
+#include "ProductSceneManager.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace tvx {
+
+const QColor DocumentLinkManager::TitleRestricted = QColor::fromRgbF(0.4f, 0.4f, 0.4f);
+const QColor DocumentLinkManager::TitleAuthorized = QColor::fromRgbF(0.f, 0.235f, 0.4431373f);
+const QColor DocumentLinkManager::SaveNone = QColor::fromRgbF(0.43f, 0.43f, 0.43f);
+const QColor DocumentLinkManager::SaveCurrent = QColor::fromRgbF(0.f, 0.43f, 1.f);
+const QColor DocumentLinkManager::SaveOutdated = QColor::fromRgbF(1.f, 0.41f, 0.07f);
+
+namespace {
+
+bool userAuthorized()
+{
+    const AppManager *app = AppManager::find();
+    return app && app->m_user.m_userAuthorized;
+}
+
+// Only web addresses are handed to the viewer and the share sheet.
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+DocumentLinkManager::DocumentLinkManager(QObject *parent) : Controller(parent) {}
+
+std::optional<QString> DocumentLinkManager::PathFor(const QString &url, const QString &aProductID,
+                                                    const QString &aFormulationID, const QString &aDocumentType)
+{
+    const QString fileName = QUrl(url).path().section(QLatin1Char('/'), -1);
+    return DataFolder::path({aProductID, aFormulationID, aDocumentType, fileName});
+}
+
+qint64 DocumentLinkManager::GetDocFileSize(const QString &URL)
+{
+    const QFileInfo info(URL);
+    return info.isFile() ? info.size() : 0;
+}
+
+void DocumentLinkManager::SetData(const QString &aDocumentURL, ProductSceneManager *aProductScene,
+                                  const QString &aProductID, const QString &aFormulationID,
+                                  const QString &aDocumentType, std::optional<qint64> FileSize,
+                                  const QString &aDocumentDate, const QString &aDocumentTitle)
+{
+    DocumentURL = aDocumentURL;
+    ProductID = aProductID;
+    FormulationID = aFormulationID;
+    DocumentType = aDocumentType;
+    m_parentManager = aProductScene;
+    ReportedSize = FileSize;
+    NeedsAuth = DocumentType == QLatin1String("SD");
+
+    DocumentTitle = aDocumentTitle;
+    if (DocumentTitle.isEmpty()) {
+        static const QStringList localizedTypes{"CR", "PF", "PSS", "IF", "SD"};
+        if (DocumentType == QLatin1String("CE"))
+            DocumentTitle = QStringLiteral("...");
+        else if (localizedTypes.contains(DocumentType) && m_parentManager)
+            DocumentTitle = m_parentManager->GetLocalizationForKey(DocumentType.toLower());
+    }
+    txtDocumentDate.setText(aDocumentDate);
+    txtDocumentName.setText(DocumentTitle);
+
+    m_authorized = userAuthorized();
+    if (NeedsAuth && !m_authorized && txtDocumentName.object())
+        txtDocumentName.object()->setProperty("color", TitleRestricted);
+    emit lockedChanged();
+
+    SavePath = PathFor(DocumentURL, ProductID, FormulationID, DocumentType).value_or(QString());
+    ShowSaveState();
+}
+
+void DocumentLinkManager::ShowSaveState()
+{
+    NeedsUpdate = false;
+    if (SavePath.isEmpty() || !QFileInfo(SavePath).isFile()) {
+        setSaveColour(SaveNone);
+        return;
+    }
+    setSaveColour(SaveCurrent);
+    // A reported size that is no number cannot tell a copy is outdated.
+    if (ReportedSize && GetDocFileSize(SavePath) != *ReportedSize) {
+        NeedsUpdate = true;
+        setSaveColour(SaveOutdated);
+    }
+}
+
+void DocumentLinkManager::setSaveColour(const QColor &c)
+{
+    m_saveColour = c;
+    btnDownloadImage.setTint(c);
+    emit saveStateChanged();
+}
+
+QString DocumentLinkManager::saveState() const
+{
+    if (m_saveColour == SaveOutdated)
+        return QStringLiteral("outdated");
+    if (m_saveColour == SaveCurrent)
+        return QStringLiteral("current");
+    return QStringLiteral("none");
+}
+
+bool DocumentLinkManager::locked() const { return NeedsAuth && !m_authorized; }
+
+void DocumentLinkManager::UserIsAuthorized()
+{
+    m_authorized = true;
+    if (txtDocumentName.object())
+        txtDocumentName.object()->setProperty("color", TitleAuthorized);
+    emit lockedChanged();
+}
+
+bool DocumentLinkManager::AccessAllowed()
+{
+    // The flag may have been set since the link was made (a login on another page).
+    if (NeedsAuth && !userAuthorized()) {
+        if (m_parentManager)
+            m_parentManager->ShowLoginScreen();
+        return false;
+    }
+    return true;
+}
+
+void DocumentLinkManager::OpenDocument()
+{
+    if (!AccessAllowed())
+        return;
+    if (!isWebAddress(DocumentURL)) {
+        Log::write(QStringLiteral("Not opened, not a web address: ") + DocumentURL);
+        return;
+    }
+    DeviceServices::urlOpener().open(DocumentURL);
+}
+
+void DocumentLinkManager::DownloadDocument() { Save(false); }
+
+void DocumentLinkManager::SaveToProject() { Save(true); }
+
+void DocumentLinkManager::Save(bool toProject)
+{
+    if (!AccessAllowed())
+        return;
+    if (NeedsUpdate && m_parentManager) {
+        // An outdated copy: fetch the new revision only when the user says so.
+        QPointer<DocumentLinkManager> self(this);
+        m_parentManager->AskToUpdate([self, toProject] {
+            if (self)
+                startTask(self, self->SavePDF(self->DocumentURL, self->ProductID, self->FormulationID,
+                                              self->DocumentType, toProject, true));
+        });
+        return;
+    }
+    startTask(this, SavePDF(DocumentURL, ProductID, FormulationID, DocumentType, toProject));
+}
+
+void DocumentLinkManager::ShareDocument()
+{
+    if (!AccessAllowed())
+        return;
+    if (!isWebAddress(DocumentURL)) {
+        Log::write(QStringLiteral("Not shared, not a web address: ") + DocumentURL);
+        return;
+    }
+    DeviceServices::shareSheet().share(DocumentURL, QStringLiteral("Tervoxa ") + ProductID + QLatin1Char(' ') + DocumentTitle,
+                                       {});
+}
+
+Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aFormulationID, QString aDocumentType,
+                                  bool ShowProjectSelectionAfterSave, bool replace)
+{
+    if (m_parentManager)
+        m_parentManager->ShowLoadingScreen();
+    co_await seconds(0.1);
+    const auto path = PathFor(url, aProductID, aFormulationID, aDocumentType);
+    bool saved = false;
+    if (!path) {
+        Log::write(QStringLiteral("Document not saved, unusable path for ") + url);
+    } else {
+        SavePath = *path;
+        if (!replace && QFileInfo(SavePath).isFile()) {
+            saved = true; // already on the device: nothing is requested
+        } else {
+            const auto download = Download::start(url, SavePath);
+            if (m_parentManager)
+                m_parentManager->TrackDownload(download);
+            co_await downloaded(download);
+            if (download->succeeded()) {
+                saved = true;
+                NeedsUpdate = false;
+                setSaveColour(SaveCurrent);
+            } else {
+                Log::write(download->errorText());
+            }
+        }
+    }
+    if (m_parentManager) {
+        m_parentManager->TrackDownload(nullptr);
+        m_parentManager->HideLoadingScreen();
+        if (!saved)
+            m_parentManager->ShowSaveFailed();
+        // A project item must name a file that is there.
+        else if (ShowProjectSelectionAfterSave)
+            m_parentManager->ShowProjectSelectionScreen(this);
+    }
+}
+
+} // namespace tvx

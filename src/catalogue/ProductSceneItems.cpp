@@ -1,0 +1,19 @@
+#include "ProductSceneItems.h"
+
+namespace tvx {
+
+DescriptionSection::DescriptionSection(QObject *parent) : Controller(parent) {}
+
+void DescriptionSection::SetData(const QString &aTitle, const QString &aContent, bool isOn)
+{
+    txtTitle.setText(aTitle);
+    txtLongDescription.setText(aContent);
+    // The layout draws the section from its toggle, so it is open or closed at once.
+    tgAccordion.setOn(isOn);
+}
+
+FormulationDocuments::FormulationDocuments(QObject *parent) : Controller(parent) {}
+
+ProductGalleryItem::ProductGalleryItem(QObject *parent) : Controller(parent) {}
+
+} // namespace tvx

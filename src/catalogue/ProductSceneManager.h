@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ProjectsScene.h"
+#include "Records.h"
+#include "Task.h"
+#include "UiHandles.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace tvx {
+
+class Download;
+class UserCredentialsManager;
+
+// The product page, opened over the list it was chosen from: name, subtitle,
+// description sections, the image strip, the documents by formulation and
+// language, and the site login for restricted documents.
+class ProductSceneManager : public ProjectsScene
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The layout configures `flags` as a list of {iso_code, name, flagImage}.
+    Q_PROPERTY(QVariantList flagList READ flagList WRITE setFlagList)
+    // The running download, for the loading overlay's bar: 0..1, or -1 when
+    // the size is not known; and the bytes as text.
+    Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
+    Q_PROPERTY(QString downloadProgressText READ downloadProgressText NOTIFY downloadProgressChanged)
+
+public:
+    explicit ProductSceneManager(QObject *parent = nullptr);
+    ~ProductSceneManager() override;
+
+    // The parsed documents answer; no value when it was not JSON.
+    std::optional<QJsonArray> ProductDocsData;
+    Label txtProductName{this, "txtProductName"};
+    Label txtProductSubtitle{this, "txtProductSubtitle"};
+    // Receives the related case-study section.
+    LayoutParent DataContainer{this, "DataContainer"};
+    ItemTemplate DocumentLinkTemplate{this, "DocumentLinkTemplate"};
+    ItemTemplate FormulationDocumentsTemplate{this, "FormulationDocumentsTemplate"};
+    LayoutParent FormulationsContainer{this, "FormulationsContainer"};
+    Product currentProduct;
+    ItemTemplate GalleryItemTemplate{this, "GalleryItemTemplate"};
+    LayoutParent tr_GalleryContainer{this, "tr_GalleryContainer"};
+    QList<QPointer<QQuickItem>> InstantiatedDocuments;
+    Dropdown dp_Languages{this, "dp_Languages"};
+    QList<flag> flags;
+    LayoutParent tr_AcordionContainer{this, "tr_AcordionContainer"};
+    ItemTemplate SectionTemplate{this, "SectionTemplate"};
+    InputField imp_ProductSearch{this, "imp_ProductSearch"};
+    Panel m_LoginPanel{this, "m_LoginPanel"};
+    InputField txtEmail{this, "txtEmail"};
+    InputField txtPassword{this, "txtPassword"};
+    Label txtServerResponse{this, "txtServerResponse"};
+    QPointer<UserCredentialsManager> m_credManager;
+
+    void start() override;
+
+    // Product page.
+    void SetProductData();
+    void OnIdLoaded(QString productWordpressData);
+    void OnThumbnailFileLoaded(QString thumbnailData);
+    void CreateDescriptionSections(const QString &input);
+    void CreateSection(const QString &Title, const QString &Content, bool isOn);
+    Q_INVOKABLE void GetBack();
+    Q_INVOKABLE void SearchProducts();
+    // The description and key benefits of a feed description; no key
+    // benefits when the converted text has no "<br>" to split at.
+    struct Sections
+    {
+        QString description;
+        std::optional<QString> keyBenefits;
+    };
+    static Sections SplitDescription(const QString &input);
+
+    // Documents.
+    void DownloadProductDocuments();
+    void OnProductsDocsLoaded(QString RemoteProductDocsData);
+    void ShowDocumentsForLanguage(const QString &DocLanguage);
+    Task ShowDocuments(QString DocLanguage);
+    void CreateDocumentLinks(const QJsonObject &Data, LayoutParent &aDataContainer);
+    void LoadAvailableDocsLanguages();
+    Q_INVOKABLE void ShowLanguage(int value);
+    QString GetIsoCodeForLanguage(const QString &LangName) const;
+    std::optional<DropdownOption> GetFlagByCode(const QString &iso_code) const;
+    // The related case-study section's step, run once the documents are listed.
+    void LoadRelatedPAVO();
+    // A feed value as its text: strings as they are, numbers and booleans as written.
+    static QString valueText(const QJsonValue &v);
+
+    // Site login.
+    Q_INVOKABLE void ShowLoginScreen();
+    Q_INVOKABLE void HideLoginScreen();
+    Q_INVOKABLE void SendLoginRequest();
+    void OnLoginFinished(bool aAuthorized, QString aMessage);
+
+    // Saving documents: the loading overlay follows this download's progress;
+    // a failed save is told in the dialog.
+    void TrackDownload(std::shared_ptr<Download> download);
+    void ShowSaveFailed();
+    void AskToUpdate(std::function<void()> onYes);
+    QString localizedOr(const QString &key, const QString &fallback) const;
+
+    double downloadProgress() const;
+    QString downloadProgressText() const;
+    QVariantList flagList() const;
+    void setFlagList(const QVariantList &list);
+
+signals:
+    void downloadProgressChanged();
+
+private:
+    QPointer<QObject> m_documentsBuild; // owner of the ShowDocuments task under way
+    std::shared_ptr<Download> m_download;
+};
+
+} // namespace tvx
