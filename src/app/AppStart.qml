@@ -11,6 +11,7 @@ Item {
             loadScene: true
         }
         LocalizationFilesManager {}
+        UserCredentialsManager {}
     }
 
     Rectangle {

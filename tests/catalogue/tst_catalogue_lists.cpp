@@ -182,6 +182,8 @@ private slots:
     {
         ScreenEnv env;
         MediaSite site;
+        // The product page asks for documents: nothing answers there.
+        Settings::instance().set("ProductApiHost", TestServer::closedUrl(QString()));
         const QList<Series> series = resourceSeries();
         QVERIFY(series.size() >= 2);
         // The first one was delivered as JPEG: still kept under the ".png" name.
@@ -414,16 +416,18 @@ private slots:
         QCOMPARE(app->CurrentProduct.number, QStringLiteral("302"));
         QCOMPARE(app->CurrentProduct.short_description, QStringLiteral("sd"));
         stepFrames(2);
-        // The product page comes later; until then the request is logged as unknown.
-        QVERIFY(Log::contains("Unknown screen: ProductScene") || Screens::instance().activeScreenName() == "ProductScene");
+        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("ProductScene"));
         QCOMPARE(Screens::instance().openScreenNames().first(), QStringLiteral("ProductSelectionScreen"));
         QVERIFY(products); // not rebuilt
 
-        QObject *back = Screens::instance().findObject("btnBack");
-        QVERIFY(back);
-        QMetaObject::invokeMethod(back, "clicked");
-        stepFrames(2);
-        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("SeriesSelectionScreen"));
+        // The page's back control uncovers the list, whose own leads to the series.
+        for (const char *screen : {"ProductSelectionScreen", "SeriesSelectionScreen"}) {
+            QObject *back = Screens::instance().findObject("btnBack");
+            QVERIFY(back);
+            QMetaObject::invokeMethod(back, "clicked");
+            stepFrames(2);
+            QCOMPARE(Screens::instance().activeScreenName(), QString::fromLatin1(screen));
+        }
 
         auto *seriesScreen = screenController<SeriesSelectionSceneManager>();
         seriesScreen->imp_ProductSearch.setText("wear plate");
