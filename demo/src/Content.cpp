@@ -125,6 +125,8 @@ bool Content::load(const DemoSettings &settings, QString *error)
     const QJsonArray gallery = readDataFile(QStringLiteral("gallery.json"), error).array();
     const QJsonArray offices = readDataFile(QStringLiteral("offices.json"), error).array();
     m_distributors = readDataFile(QStringLiteral("distributors.json"), error).array();
+    for (const QJsonValue &d : readDataFile(QStringLiteral("distributors-barcelona.json"), error).array())
+        m_distributors.append(d); // around the recorded position fix
     m_helpDesk = readDataFile(QStringLiteral("helpdesk.json"), error).object();
     const QJsonArray accounts = readDataFile(QStringLiteral("accounts.json"), error).array();
     if (!error->isEmpty())

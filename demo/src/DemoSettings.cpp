@@ -69,6 +69,8 @@ QByteArray DemoSettings::iniText() const
     put("MakerContactEmail", contactEmail);
     put("FallbackLatitude", QString::number(fallbackLatitude, 'f', 4));
     put("FallbackLongitude", QString::number(fallbackLongitude, 'f', 4));
+    if (!nmeaReplayFile.isEmpty())
+        put("NmeaReplayFile", nmeaReplayFile);
     put("BlockingTimeoutSeconds", QStringLiteral("30"));
     put("StallTimeoutSeconds", QStringLiteral("30"));
     put("MaxBodyBytes", QStringLiteral("67108864"));

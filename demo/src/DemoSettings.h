@@ -27,6 +27,7 @@ struct DemoSettings
     QString contactEmail = QStringLiteral("info@tervoxa-demo.example");
     double fallbackLatitude = 53.4084;
     double fallbackLongitude = -2.9916;
+    QString nmeaReplayFile; // the recorded position the app replays, when written
 
     static DemoSettings generate();
 

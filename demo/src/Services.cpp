@@ -2,6 +2,7 @@
 
 #include "Assets.h"
 #include "Crypto.h"
+#include "Positions.h"
 
 #include <httplib.h>
 
@@ -268,6 +269,7 @@ bool DemoServices::start(const Options &options, QString *error)
         m_servers.clear();
         return false;
     }
+    m_settings.nmeaReplayFile = writePositionFix(m_options.contentDir);
     m_desk = std::make_unique<HelpDesk>(m_settings.authToken, m_settings.orgId, m_settings.departmentId);
     // Tickets survive a restart, so an app that registered earlier still finds its contact.
     m_desk->seed(m_content.helpDeskSeed(), m_options.contentDir + QStringLiteral("/helpdesk-state.json"));

@@ -1,6 +1,7 @@
 #include "DeviceServices.h"
 
 #include "Log.h"
+#include "Positioning.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ struct ServiceState
     std::unique_ptr<UrlOpener> urlOpener = std::make_unique<DesktopUrlOpener>();
     std::unique_ptr<ShareSheet> shareSheet = std::make_unique<DesktopShareSheet>();
     std::unique_ptr<PdfViewRequest> pdfView = std::make_unique<DesktopPdfViewRequest>();
+    std::unique_ptr<LocationService> location; // made when first asked for: it loads the positioning plug-ins
     std::optional<ScreenMetrics> metrics;
 };
 
@@ -48,6 +50,13 @@ UrlOpener &DeviceServices::urlOpener() { return *state().urlOpener; }
 ShareSheet &DeviceServices::shareSheet() { return *state().shareSheet; }
 PdfViewRequest &DeviceServices::pdfViewRequest() { return *state().pdfView; }
 
+LocationService &DeviceServices::location()
+{
+    if (!state().location)
+        state().location = std::make_unique<QtLocationService>();
+    return *state().location;
+}
+
 ScreenMetrics DeviceServices::screenMetrics()
 {
     if (state().metrics)
@@ -65,6 +74,7 @@ ScreenMetrics DeviceServices::screenMetrics()
 void DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener> opener) { state().urlOpener = std::move(opener); }
 void DeviceServices::setShareSheet(std::unique_ptr<ShareSheet> sheet) { state().shareSheet = std::move(sheet); }
 void DeviceServices::setPdfViewRequest(std::unique_ptr<PdfViewRequest> request) { state().pdfView = std::move(request); }
+void DeviceServices::setLocation(std::unique_ptr<LocationService> location) { state().location = std::move(location); }
 void DeviceServices::setScreenMetrics(std::optional<ScreenMetrics> metrics) { state().metrics = metrics; }
 
 void DeviceServices::resetToDesktop()
@@ -72,6 +82,7 @@ void DeviceServices::resetToDesktop()
     state().urlOpener = std::make_unique<DesktopUrlOpener>();
     state().shareSheet = std::make_unique<DesktopShareSheet>();
     state().pdfView = std::make_unique<DesktopPdfViewRequest>();
+    state().location.reset();
     state().metrics.reset();
 }
 

@@ -38,12 +38,31 @@ public:
     virtual bool view(const QString &localPath) = 0;
 };
 
-// The device position; answers asynchronously through `done` (no value when unavailable).
+// The device's location service, read the way a screen polls it: started,
+// then asked for its status once in a while, and stopped again.
 class LocationService
 {
 public:
+    enum class Status { Stopped, Initializing, Running, Failed };
+    // The last fix: degrees, metres, and seconds since 1970 (UTC).
+    struct Fix
+    {
+        float latitude = 0;
+        float longitude = 0;
+        float altitude = 0;
+        float horizontalAccuracy = 0;
+        double timestamp = 0;
+    };
     virtual ~LocationService() = default;
-    virtual void requestPosition(std::function<void(std::optional<QGeoCoordinate>)> done) = 0;
+    // False when the user has switched the device's location off.
+    virtual bool isEnabledByUser() = 0;
+    virtual bool hasFineLocationPermission() = 0;
+    // Shows the platform's permission dialog; it runs on its own.
+    virtual void requestFineLocationPermission() = 0;
+    virtual void start(double desiredAccuracyMetres, double updateDistanceMetres) = 0;
+    virtual void stop() = 0;
+    virtual Status status() const = 0;
+    virtual Fix lastData() const = 0;
 };
 
 // The device camera as a live picture; `capture` gives the current frame.
@@ -93,11 +112,13 @@ public:
     static UrlOpener &urlOpener();
     static ShareSheet &shareSheet();
     static PdfViewRequest &pdfViewRequest();
+    static LocationService &location();
     static ScreenMetrics screenMetrics();
 
     static void setUrlOpener(std::unique_ptr<UrlOpener> opener);
     static void setShareSheet(std::unique_ptr<ShareSheet> sheet);
     static void setPdfViewRequest(std::unique_ptr<PdfViewRequest> request);
+    static void setLocation(std::unique_ptr<LocationService> location);
     static void setScreenMetrics(std::optional<ScreenMetrics> metrics); // nullopt: the real screen
     static void resetToDesktop();
 };

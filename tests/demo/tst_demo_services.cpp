@@ -515,6 +515,7 @@ void DemoServicesTest::distributorsByDistance_data()
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("nearestCity");
     QTest::newRow("fallback position") << "53.4084" << "-2.9916" << "Liverpool";
+    QTest::newRow("recorded position fix") << "41.3874" << "2.1686" << "Barcelona";
     QTest::newRow("Houston") << "29.76" << "-95.37" << "Houston";
     QTest::newRow("Singapore") << "1.35" << "103.8" << "Singapore";
     QTest::newRow("integer degrees") << "-24" << "-47" << QStringLiteral("Santo Andr\u00e9");
