@@ -110,6 +110,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
+            visible: fax.text !== ""
             Text {
                 objectName: "lblFax"
                 Layout.preferredWidth: implicitWidth
@@ -119,6 +120,7 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
             Text {
+                id: fax
                 objectName: "txtFax"
                 Layout.fillWidth: true
                 color: Theme.text

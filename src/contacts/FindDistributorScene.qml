@@ -77,17 +77,16 @@ Rectangle {
                         implicitHeight: Theme.touch
                         Accessible.name: againCaption.text
                         onClicked: manager.GetMyLocation()
-                        contentItem: Item {
-                            implicitWidth: againCaption.implicitWidth + 8
-                            Text {
-                                id: againCaption
-                                objectName: "lblSearchAgain"
-                                anchors.centerIn: parent
-                                text: "Search again"
-                                color: "white"
-                                font.pixelSize: Theme.fontSmall + 1
-                                font.weight: Font.DemiBold
-                            }
+                        implicitWidth: againCaption.implicitWidth + 24
+                        contentItem: Item {}
+                        Text {
+                            id: againCaption
+                            objectName: "lblSearchAgain"
+                            anchors.centerIn: parent
+                            text: "Search again"
+                            color: "white"
+                            font.pixelSize: Theme.fontSmall + 1
+                            font.weight: Font.DemiBold
                         }
                         background: Rectangle {
                             radius: Theme.radius
