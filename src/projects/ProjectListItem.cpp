@@ -1,5 +1,6 @@
 #include "ProjectListItem.h"
 
+#include "ProjectsManagement.h"
 #include "ProjectsScene.h"
 
 namespace tvx {
@@ -29,10 +30,17 @@ void ProjectListItem::ShowProject()
 {
     if (!CurrentSceneManager)
         return;
-    CurrentSceneManager->AddDocumentToProject(ProjectIndex);
+    if (auto *projectsScreen = qobject_cast<ProjectsManagement *>(CurrentSceneManager))
+        projectsScreen->ShowProject(ProjectIndex);
+    else
+        CurrentSceneManager->AddDocumentToProject(ProjectIndex);
 }
 
 // Only the projects screen deletes projects; elsewhere the button is disabled.
-void ProjectListItem::DeleteProject() {}
+void ProjectListItem::DeleteProject()
+{
+    if (auto *projectsScreen = qobject_cast<ProjectsManagement *>(CurrentSceneManager))
+        projectsScreen->DeleteProject(ProjectIndex);
+}
 
 } // namespace tvx

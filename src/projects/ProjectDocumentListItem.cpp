@@ -1,0 +1,49 @@
+#include "ProjectDocumentListItem.h"
+
+#include "Classes.h"
+#include "ProjectView.h"
+#include "ProjectsManagement.h"
+
+#include <QFileInfo>
+
+namespace tvx {
+
+ProjectDocumentListItem::ProjectDocumentListItem(QObject *parent) : Controller(parent) {}
+
+void ProjectDocumentListItem::SetData(const ProjectItem &item, int aItemIndex, ProjectView *aParent)
+{
+    Data = item;
+    ItemIndex = aItemIndex;
+    mParent = aParent;
+    // Names are stored as received; markup in a case-study title is not shown as such.
+    txtTitle.setText(Classes::StripHTML(item.Name));
+    m_fileMissing = !QFileInfo(item.URL).isFile();
+    const ProjectsScene *scene = mParent ? mParent->m_parent.data() : nullptr;
+    const auto text = [scene](const char *key, const char *fallback) {
+        const QString t = scene ? scene->GetLocalizationForKey(QString::fromLatin1(key)) : QString();
+        return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+    };
+    m_missingText = text("lblFileMissing", "File no longer on this device");
+    m_removeCaption = text("lblRemove", "Remove");
+    emit dataChanged();
+}
+
+// The one way a saved PDF is shown: the device's view request, which on the
+// desktop hands the file to the default PDF viewer. A missing file is handed
+// on like any other; the viewer decides what to show.
+void ProjectDocumentListItem::OpenItem()
+{
+    if (Classes::OpenFileAndroid(Data.URL))
+        return;
+    if (mParent && mParent->m_parent)
+        mParent->m_parent->ShowNotice(QStringLiteral("lblDocumentNotOpened"),
+                                      QStringLiteral("The document could not be opened."));
+}
+
+void ProjectDocumentListItem::RemoveItem()
+{
+    if (mParent)
+        mParent->RemoveDocument(this);
+}
+
+} // namespace tvx
