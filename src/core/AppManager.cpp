@@ -12,7 +12,42 @@
 #include "ProjectsFile.h"
 #include "Screens.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace tvx {
+
+bool acceptFeed(FeedKind kind, const QString &answer, const QString &where)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8(), &error);
+    const bool parsed = error.error == QJsonParseError::NoError;
+    bool valid = false;
+    const char *name = "";
+    switch (kind) {
+    case FeedKind::LocalizationIndex:
+        name = "localization index";
+        valid = parsed && doc.isObject() && doc.object().value(QStringLiteral("Items")).isArray();
+        break;
+    case FeedKind::LanguageFile:
+        name = "language file";
+        valid = parsed && doc.isObject();
+        break;
+    case FeedKind::ProductFeed:
+        name = "product feed";
+        valid = parsed && doc.isArray();
+        break;
+    case FeedKind::Contacts:
+        name = "contacts";
+        valid = parsed && doc.isObject() && doc.object().value(QStringLiteral("array")).isArray();
+        break;
+    }
+    if (!valid)
+        Log::write(QStringLiteral("Refused the %1 answer: not a valid feed, %2 stays as it was")
+                       .arg(QLatin1String(name), where));
+    return valid;
+}
 
 AppManager::AppManager(QObject *parent) : Controller(parent) {}
 
@@ -65,10 +100,14 @@ QString AppManager::ProductsFileName(const QString &language)
     return QStringLiteral("Products_") + language + QStringLiteral(".txt");
 }
 
-void AppManager::ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer)
+void AppManager::ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind)
 {
     const QString cached = Classes::LoadDataFile(aFolder, aName);
     if (answer == kFailureMarker)
+        return;
+    // A 200 answer may still be a cut-off body, an error page or null: it must
+    // never replace the last good copy.
+    if (!acceptFeed(kind, answer, aFolder + QLatin1Char('/') + aName))
         return;
     if (answer != cached)
         Classes::SaveDataFile(aFolder, aName, answer);
@@ -96,7 +135,7 @@ void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const Q
 {
     const QString fileName = ProductsFileName(language);
     Log::write(QStringLiteral("filename ") + fileName);
-    ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData);
+    ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData, FeedKind::ProductFeed);
     ProductsData = Classes::LoadDataFile(QStringLiteral("Products"), ProductsFileName(CurrentLanguage));
 }
 

@@ -8,6 +8,18 @@
 
 namespace tvx {
 
+// The feeds kept as cached files, each with the JSON kind a valid answer has.
+enum class FeedKind {
+    LocalizationIndex, // an object with its "Items" array
+    LanguageFile,      // an object
+    ProductFeed,       // an array
+    Contacts,          // an object with its "array"
+};
+
+// True when `answer` parses as JSON of the kind `kind` has. Otherwise writes
+// one log line naming the refused feed and `where` it would have gone.
+bool acceptFeed(FeedKind kind, const QString &answer, const QString &where);
+
 // The state that outlives every screen, on the long-lived object "AppManager".
 class AppManager : public Controller
 {
@@ -45,8 +57,9 @@ public:
     void OnProductsDataLoaded(const QString &RemoteProductsData, const QString &language);
 
     // The feed cache rule: the answer replaces the cached file of `aFolder` /
-    // `aName` unless it is the failure marker or equal to the cached text.
-    static void ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer);
+    // `aName` unless it is the failure marker, not a valid feed of `kind`, or
+    // equal to the cached text.
+    static void ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind);
     static QString ProductsFileName(const QString &language);
 
     // Takes a pending hand-over once: the value, then empty.

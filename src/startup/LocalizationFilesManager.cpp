@@ -1,6 +1,7 @@
 #include "LocalizationFilesManager.h"
 
 #include "AppManager.h"
+#include "Background.h"
 #include "BlockingHttp.h"
 #include "DataFolder.h"
 #include "Endpoints.h"
@@ -11,6 +12,7 @@
 #include "Reachability.h"
 #include "Screens.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace tvx {
@@ -56,32 +58,44 @@ void LocalizationFilesManager::LoadRemoteLanguageFile()
 
 void LocalizationFilesManager::OnRemoteLocalizationDataLoaded(QString RemoteLanguageData)
 {
-    if (RemoteLanguageData == kFailureMarker) {
+    startTask(this, ApplyRemoteIndex(RemoteLanguageData));
+}
+
+Task LocalizationFilesManager::ApplyRemoteIndex(QString RemoteLanguageData)
+{
+    if (RemoteLanguageData == kFailureMarker
+        || !acceptFeed(FeedKind::LocalizationIndex, RemoteLanguageData, QStringLiteral("Loc/loc.txt"))) {
         LoadCurrentLocalizationFile();
-        return;
+        co_return;
     }
     // An empty (or blank) cached index is inside nearly every answer and would
     // block all later updates: it counts as no index at all.
     const QString cached = DataFolder::readText(indexPath()); // empty when missing
+    const QJsonDocument index = QJsonDocument::fromJson(RemoteLanguageData.toUtf8());
     if (cached.trimmed().isEmpty()) {
-        UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
+        co_await UpdateLocalLocalizationFiles(index);
         DataFolder::writeText(indexPath(), RemoteLanguageData);
-        return;
+        co_return;
     }
     if (RemoteLanguageData.contains(cached)) {
         LoadCurrentLocalizationFile();
-        return;
+        co_return;
     }
     DataFolder::writeText(indexPath(), RemoteLanguageData);
-    UpdateLocalLocalizationFiles(QJsonDocument::fromJson(RemoteLanguageData.toUtf8()));
+    co_await UpdateLocalLocalizationFiles(index);
 }
 
-void LocalizationFilesManager::UpdateLocalLocalizationFiles(const QJsonDocument &JsonLanguagesFiles)
+Task LocalizationFilesManager::UpdateLocalLocalizationFiles(QJsonDocument JsonLanguagesFiles)
 {
     DataFolder::ensureFolder(txtFolder());
-    for (const LocalizationFileEntry &file : localizationFilesOf(JsonLanguagesFiles)) {
-        const QString data = LoadJson(file.url);
-        if (data != kFailureMarker)
+    const QList<LocalizationFileEntry> files = localizationFilesOf(JsonLanguagesFiles);
+    // One after the other, as before, but off the UI thread: the start-up
+    // screen keeps drawing meanwhile.
+    for (const LocalizationFileEntry &file : files) {
+        auto fetch = inBackground([url = file.url] { return LoadJson(url); });
+        const QString data = co_await fetch;
+        if (data != kFailureMarker
+            && acceptFeed(FeedKind::LanguageFile, data, QStringLiteral("Loc/txt/") + QFileInfo(file.path).fileName()))
             DataFolder::writeText(file.path, data);
     }
     LoadCurrentLocalizationFile();

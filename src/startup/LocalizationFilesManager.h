@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "Delegates.h"
+#include "Task.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -35,8 +36,11 @@ public:
     std::optional<QJsonDocument> GetAvailableLocalizationsFile();
     void LoadRemoteLanguageFile();
     void OnRemoteLocalizationDataLoaded(QString RemoteLanguageData);
-    void UpdateLocalLocalizationFiles(const QJsonDocument &JsonLanguagesFiles);
-    QString LoadJson(const QString &URL);
+    // Fetches the listed language files one after the other, each awaited off
+    // the UI thread, then loads the current one.
+    Task UpdateLocalLocalizationFiles(QJsonDocument JsonLanguagesFiles);
+    // A blocking request: call it from a worker thread (inBackground).
+    static QString LoadJson(const QString &URL);
     // Parses the cached file of the current language into CurrentLocalization,
     // without the log line or the readiness notice; false when there is none.
     bool ReadCachedLocalization();
@@ -49,6 +53,7 @@ public:
 
 private:
     AppManager *appManager();
+    Task ApplyRemoteIndex(QString RemoteLanguageData);
 };
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #include "LoginManager.h"
 
 #include "AppManager.h"
+#include "Background.h"
 #include "Classes.h"
 #include "DataFolder.h"
 #include "Endpoints.h"
@@ -75,7 +76,7 @@ void LoginManager::OnProductsDataLoaded(QString RemoteProductsData)
 {
     const QString fileName = AppManager::ProductsFileName(m_manager->CurrentLanguage);
     Log::write(QStringLiteral("filename ") + fileName);
-    AppManager::ApplyCacheRule(kProducts, fileName, RemoteProductsData);
+    AppManager::ApplyCacheRule(kProducts, fileName, RemoteProductsData, FeedKind::ProductFeed);
     LoadProductData();
 }
 
@@ -97,7 +98,7 @@ void LoginManager::CheckContactUpdates()
 
 void LoginManager::OnContactsDataLoaded(QString RemoteContactsData)
 {
-    AppManager::ApplyCacheRule(kContact, kContactsFile, RemoteContactsData);
+    AppManager::ApplyCacheRule(kContact, kContactsFile, RemoteContactsData, FeedKind::Contacts);
     LoadContactsData();
 }
 
@@ -176,24 +177,42 @@ void LoginManager::SaveUserData()
     prefs.setString(QStringLiteral("userEmail"), user.m_userEmail);
     prefs.setString(QStringLiteral("userPhoneNumber"), user.m_userPhoneNumber);
 
-    const QString answer = m_zoho.CreateContact(user.m_userFirstName, user.m_userLastName, user.m_userEmail,
-                                                user.m_userPhoneNumber);
+    if (m_registering)
+        return; // one help-desk call at a time
+    m_registering = true;
+    // On the long-lived object: the answer is stored even when start-up has
+    // moved on to the next screen meanwhile.
+    startTask(m_manager, Register(this, m_manager, m_zoho, user));
+}
+
+Task LoginManager::Register(QPointer<LoginManager> screen, QPointer<AppManager> app, ZohoLink zoho, User user)
+{
+    auto call = inBackground([zoho, user]() mutable {
+        return zoho.CreateContact(user.m_userFirstName, user.m_userLastName, user.m_userEmail, user.m_userPhoneNumber);
+    });
+    const QString answer = co_await call;
+    if (screen)
+        screen->m_registering = false;
     if (answer == kFailureMarker) {
         Log::write(QStringLiteral("Failed to save user data, check internet connection"));
-        showFormMessage(QStringLiteral("lblRegistrationFailed"),
-                        QStringLiteral("Registration failed. Please check your internet connection."));
-        return;
+        if (screen)
+            screen->showFormMessage(QStringLiteral("lblRegistrationFailed"),
+                                    QStringLiteral("Registration failed. Please check your internet connection."));
+        co_return;
     }
     const QJsonValue id = QJsonDocument::fromJson(answer.toUtf8()).object().value(QStringLiteral("id"));
     // Ids are 18-digit texts; a number is taken digit for digit, never through a double.
-    user.m_userZohoID = id.isString() ? id.toString() : id.toVariant().toString();
-    prefs.setString(QStringLiteral("userZohoID"), user.m_userZohoID);
-    Log::write(QStringLiteral("id ") + user.m_userZohoID);
-
-    LoginScreen.setActive(false);
-    WelcomeScreen.setActive(true);
-    txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
-    ApplyLocalization(); // the welcome panel's labels were hidden until now
+    const QString zohoId = id.isString() ? id.toString() : id.toVariant().toString();
+    if (app)
+        app->m_user.m_userZohoID = zohoId;
+    PreferenceStore::instance().setString(QStringLiteral("userZohoID"), zohoId);
+    Log::write(QStringLiteral("id ") + zohoId);
+    if (!screen)
+        co_return;
+    screen->LoginScreen.setActive(false);
+    screen->WelcomeScreen.setActive(true);
+    screen->txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
+    screen->ApplyLocalization(); // the welcome panel's labels were hidden until now
 }
 
 void LoginManager::GoToHomeScreen() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }

@@ -5,9 +5,13 @@
 #include "UiHandles.h"
 #include "ZohoLink.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
+
+class AppManager;
+struct User;
 
 // The start-up screen: restores the user, refreshes the cached product feed
 // and office contacts when online, has the localization loaded and moves on;
@@ -46,6 +50,9 @@ private:
     void CheckContactUpdates();
     void LoadContactsData();
     Task StartLocalizationLoad();
+    // The help-desk call, off the UI thread; `screen` may be gone when it answers.
+    static Task Register(QPointer<LoginManager> screen, QPointer<AppManager> app, ZohoLink zoho, User user);
+    bool m_registering = false;
     bool CheckData();
     void showFormMessage(const QString &key, const QString &fallback);
 };

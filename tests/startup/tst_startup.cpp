@@ -1,4 +1,5 @@
 #include "AppManager.h"
+#include "FrameLoop.h"
 #include "LocalizationFilesManager.h"
 #include "LocalizedScene.h"
 #include "Log.h"
@@ -106,6 +107,37 @@ bool tapRegister()
     return false;
 }
 
+struct BadFeed
+{
+    const char *name;
+    const char *route;
+    const char *cache;
+    const char *feed;
+    QByteArray truncated;
+    QByteArray wrongKind;
+    QByteArray missingPart; // the right kind without its list
+    QByteArray good;        // a valid answer, to be followed by garbage
+};
+
+const QByteArray kBadNesting = R"([{"a":[1,2}]])";
+const QByteArray kHtmlPage = "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>";
+
+// Per feed: a cut-off answer, one of the other kind, and one of its kind without its list.
+QList<BadFeed> badFeeds()
+{
+    return {
+        {"products", "/api/", "Products/Products_us.txt", "product feed", kFeed.left(kFeed.size() / 2),
+         R"({"number":"1001"})", "\"1001\"", kFeed},
+        {"contacts", "/Tervoxa_App/Contact/contacts.json", "Contact/contacts.txt", "contacts",
+         kContacts.left(kContacts.size() - 3), R"([{"Name":"Head office"}])", R"({"array":{"Name":"x"}})", kContacts},
+        {"index", "/Tervoxa_App/loc/loc.json", "Loc/loc.txt", "localization index",
+         R"({"Items":[{"FileURL":"http://x/loc_us.t)", R"([{"FileURL":"http://x/loc_us.txt"}])",
+         R"({"Items":{"FileURL":"http://x/loc_us.txt"}})", R"({"Items":[]})"},
+        {"language file", "/files/loc_us.txt", "Loc/txt/loc_us.txt", "language file", kLocUs.left(40),
+         R"([{"lblDescription":"x"}])", "\"Description\"", kLocUs},
+    };
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -209,6 +241,114 @@ private slots:
         QVERIFY(Log::containsPart("500"));
         QVERIFY(!Log::containsPart("filename contacts"));
         QVERIFY(reached("SeriesSelectionScreen"));
+    }
+
+    // A 200 answer that is not a feed of its kind never replaces the cached copy.
+    void invalidFeedKeepsTheCachedCopy_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QString>("cache");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("feed");
+        for (const BadFeed &f : badFeeds()) {
+            const QList<QPair<const char *, QByteArray>> bodies{
+                {"truncated", f.truncated}, {"wrong kind", f.wrongKind}, {"without its list", f.missingPart},
+                {"null", "null"},           {"HTML page", kHtmlPage},   {"invalid nesting", kBadNesting},
+                {"empty", ""},              {"trailing garbage", f.good + "<html>"},
+            };
+            for (const auto &[kind, body] : bodies)
+                QTest::addRow("%s %s", f.name, kind) << QByteArray(f.route) << QString::fromLatin1(f.cache) << body
+                                                     << QString::fromLatin1(f.feed);
+        }
+    }
+    void invalidFeedKeepsTheCachedCopy()
+    {
+        QFETCH(QByteArray, route);
+        QFETCH(QString, cache);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, feed);
+        ScreenEnv env;
+        Services services;
+        services.server.get(route, TestServer::json(body));
+        const QByteArray cachedFeed = R"([{"number":"cached"}])";
+        const QByteArray cachedContacts = R"({"array":[{"Name":"cached office"}]})";
+        // Differs from the served index, so the language files are fetched.
+        const QByteArray cachedIndex = R"({"Items":[{"FileURL":"http://127.0.0.1:1/loc_us.txt"}]})";
+        const QByteArray cachedLoc = R"({"lblDescription":{"Text":"cached"}})";
+        write(file(env, "Products/Products_us.txt"), cachedFeed);
+        write(file(env, "Contact/contacts.txt"), cachedContacts);
+        write(file(env, "Loc/loc.txt"), cachedIndex);
+        write(file(env, "Loc/txt/loc_us.txt"), cachedLoc);
+        const QByteArray before = read(file(env, cache));
+
+        QVERIFY(runStartup(env));
+        QVERIFY(reached("SeriesSelectionScreen"));
+        QCOMPARE(read(file(env, cache)), before);
+        QVERIFY(untouched(file(env, cache)));
+        QCOMPARE(Log::count(QStringLiteral("Refused the %1 answer: not a valid feed, %2 stays as it was").arg(feed, cache)),
+                 1);
+        int refusals = 0;
+        for (const QString &line : Log::captured())
+            refusals += line.startsWith("Refused the ") ? 1 : 0;
+        QCOMPARE(refusals, 1);
+        // The copies in memory are read back from the files.
+        AppManager *app = AppManager::find();
+        QCOMPARE(app->ProductsData.toUtf8(), cache.startsWith("Products") ? cachedFeed : kFeed);
+        QCOMPARE(app->ContactsData.toUtf8(), cache.startsWith("Contact") ? cachedContacts : kContacts);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"),
+                 cache.startsWith("Loc") ? QStringLiteral("cached") : QStringLiteral("Description"));
+        if (cache == "Loc/loc.txt")
+            QCOMPARE(services.server.count("/files/loc_us.txt"), 0);
+    }
+
+    // A host that accepts and never answers ends in the stall limit: start-up
+    // goes on with the cached copies.
+    void silentHostStillFinishesStartup_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QString>("cache");
+        QTest::newRow("product feed") << QByteArray("/api/") << "Products/Products_us.txt";
+        QTest::newRow("contacts") << QByteArray("/Tervoxa_App/Contact/contacts.json") << "Contact/contacts.txt";
+        QTest::newRow("index") << QByteArray("/Tervoxa_App/loc/loc.json") << "Loc/txt/loc_us.txt";
+        QTest::newRow("language file") << QByteArray("/files/loc_us.txt") << "Loc/txt/loc_us.txt";
+    }
+    void silentHostStillFinishesStartup()
+    {
+        QFETCH(QByteArray, route);
+        QFETCH(QString, cache);
+        ScreenEnv env;
+        Settings::instance().set("StallTimeoutSeconds", "1");
+        Services services;
+        TestServer::Reply silent;
+        silent.never = true;
+        services.server.get(route, silent);
+        write(file(env, "Products/Products_us.txt"), "[]");
+        write(file(env, "Contact/contacts.txt"), kContacts);
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        QVERIFY(runStartup(env));
+        QVERIFY(reached("SeriesSelectionScreen"));
+        QCOMPARE(services.server.count(route), 1);
+        QVERIFY(Log::containsPart("too slow"));
+        QVERIFY(untouched(file(env, cache)));
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
+    }
+
+    // The language files download off the UI thread: frames go on while one is on its way.
+    void languageFilesDoNotHoldTheScreen()
+    {
+        ScreenEnv env;
+        Services services;
+        TestServer::Reply late = TestServer::json(kLocUs);
+        late.delayMs = 300;
+        services.server.get("/files/loc_us.txt", late);
+        Screens::instance().open("AppStart");
+        QVERIFY(stepUntil([&] { return services.server.count("/files/loc_us.txt") == 1; }));
+        const quint64 asked = FrameLoop::instance().frameNumber();
+        QVERIFY(stepUntil([] { return Log::contains(" OnLocalizationsLoaded "); }));
+        QVERIFY2(FrameLoop::instance().frameNumber() - asked > 10,
+                 qPrintable(QString::number(FrameLoop::instance().frameNumber() - asked)));
+        QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
+        QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
     }
 
     void indexChangeRule_data()
@@ -358,7 +498,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             loginItem(fields[i])->setProperty("text", form[i]);
         QVERIFY(tapRegister());
-        QVERIFY(Log::contains(logLine));
+        // The help-desk call runs off the UI thread: frames go on until it answers.
+        QVERIFY(stepUntil([&] { return Log::contains(logLine); }));
+        stepFrames(1);
 
         const bool checked = !logLine.endsWith("is Needed");
         const auto posts = [&] {
@@ -407,7 +549,7 @@ private slots:
         for (const char *name : {"txtFirstName", "txtLastName", "txtEmail"})
             loginItem(name)->setProperty("text", "Ann");
         QVERIFY(tapRegister());
-        QVERIFY(loginItem("WelcomeScreen")->isVisible());
+        QVERIFY(stepUntil([] { return loginItem("WelcomeScreen")->isVisible(); }));
         QCOMPARE(text("lblWelcome"), QStringLiteral("Hello"));
     }
 
@@ -436,7 +578,7 @@ private slots:
         for (const char *name : fields)
             loginItem(name)->setProperty("text", "Ann");
         tapEveryVisibleButton(); // registers
-        QVERIFY(loginItem("WelcomeScreen")->isVisible());
+        QVERIFY(stepUntil([] { return loginItem("WelcomeScreen")->isVisible(); }));
         tapEveryVisibleButton(); // the welcome panel
 
         QVERIFY(stepUntil([] { return Log::contains(" OnLocalizationsLoaded "); }));
