@@ -108,12 +108,27 @@ bool DesktopUrlOpener::open(const QString &address)
 
 bool DesktopShareSheet::share(const QString &text, const QString &title, const QStringList &files)
 {
-    // The desktop has no share sheet: show the shared files in the desktop's handler.
-    Log::write(QStringLiteral("Share: ") + title + QStringLiteral(" - ") + text);
-    bool ok = true;
+    // The desktop has no share sheet: an e-mail draft with the files attached.
+    for (const QString &file : files) {
+        if (!QFileInfo(file).isFile()) {
+            Log::write(QStringLiteral("Nothing shared: no file ") + file);
+            return false;
+        }
+    }
+    const QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (mailer.isEmpty()) {
+        Log::write(QStringLiteral("No desktop e-mail program to share: ") + title);
+        return false;
+    }
+    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), title, QStringLiteral("--body"), text};
     for (const QString &file : files)
-        ok = QFileInfo::exists(file) && startHandler(QUrl::fromLocalFile(file).toString()) && ok;
-    return ok;
+        arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+    if (!QProcess::startDetached(mailer, arguments)) {
+        Log::write(QStringLiteral("Could not start the desktop e-mail program to share: ") + title);
+        return false;
+    }
+    Log::write(QStringLiteral("Share: ") + title);
+    return true;
 }
 
 bool DesktopPdfViewRequest::view(const QString &localPath)

@@ -132,6 +132,8 @@ public:
     static bool isAllowedAddress(const QString &address);
 };
 
+// An e-mail draft (xdg-email) with the text, the title as subject and the
+// files attached; false when the desktop has no e-mail program.
 class DesktopShareSheet : public ShareSheet
 {
 public:

@@ -119,7 +119,9 @@ QHash<QString, QString> englishTexts()
             {"lblPAVODescriptionTooShort", "Description too short"},
             {"lblPAVOPhotoMissing", "Photo {0} is missing"},
             {"lblPAVONoCamera", "No camera"},
-            {"lblPAVOPhotosSavedIn", "Photos are in:"}};
+            {"lblPAVOPhotosSavedIn", "Photos are in:"},
+            {"lblPAVOPhotoUnreadable", "Unreadable picture"},
+            {"lblPAVOShared", "Handed on"}};
 }
 
 bool openHolder(ScreenEnv &env, const QHash<QString, QString> &texts)

@@ -1,0 +1,261 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tervoxa
+
+// Case-study submission: a description, a photo in every slot (camera or
+// gallery), then the whole handed to the share sheet.
+Rectangle {
+    id: screen
+    anchors.fill: parent
+    color: Theme.background
+
+    PAVO_Generator { id: manager }
+
+    Flickable {
+        id: page
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
+        anchors.topMargin: navigation.topBarHeight
+        anchors.bottomMargin: navigation.bottomBarHeight
+        contentHeight: body.implicitHeight + 2 * Theme.margin
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: body
+            x: Theme.margin
+            y: Theme.margin
+            width: page.width - 2 * Theme.margin
+            spacing: Theme.spacing
+
+            Text {
+                objectName: "lblSubmitPAVO"
+                Layout.fillWidth: true
+                text: "Submit a case study"
+                color: Theme.primary
+                font.pixelSize: Theme.fontHeading - 2
+                font.weight: Font.DemiBold
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "lblPAVOSubmitIntro"
+                Layout.fillWidth: true
+                text: "Tell us about a repair you made with our products."
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall + 1
+                lineHeight: 1.15
+                wrapMode: Text.WordWrap
+            }
+
+            Text {
+                objectName: "lblPAVODescription"
+                Layout.topMargin: 4
+                text: "Description"
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.DemiBold
+                font.capitalization: Font.AllUppercase
+                font.letterSpacing: 1
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 132
+                radius: Theme.radius
+                color: Theme.surface
+                border.color: description.activeFocus ? Theme.primary : Theme.divider
+                border.width: description.activeFocus ? 2 : 1
+
+                ScrollView {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    TextArea {
+                        id: description
+                        objectName: "txtDescription"
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.fontBody
+                        color: Theme.text
+                        background: null
+                        Accessible.name: descriptionHint.text
+                        Text {
+                            id: descriptionHint
+                            objectName: "lblPAVODescriptionHint"
+                            anchors { left: parent.left; right: parent.right; top: parent.top }
+                            leftPadding: description.leftPadding
+                            rightPadding: description.rightPadding
+                            topPadding: description.topPadding
+                            text: "What was repaired, with which products, and how did it go?"
+                            wrapMode: Text.WordWrap
+                            opacity: description.text.length === 0 && !description.preeditText ? 1 : 0
+                            color: Theme.mutedText
+                            font: description.font
+                        }
+                    }
+                }
+            }
+            Text {
+                Layout.alignment: Qt.AlignRight
+                text: description.text.length + " / " + manager.minimumDescription
+                color: description.text.length >= manager.minimumDescription ? "#2e7d32" : Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+            }
+
+            Text {
+                objectName: "lblPhotos"
+                text: "Photos"
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.DemiBold
+                font.capitalization: Font.AllUppercase
+                font.letterSpacing: 1
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                rowSpacing: Theme.spacing
+                columnSpacing: Theme.spacing
+                PAVOPhotoSlot { index: 0 }
+                PAVOPhotoSlot { index: 1 }
+                PAVOPhotoSlot { index: 2 }
+                PAVOPhotoSlot { index: 3 }
+            }
+
+            AbstractButton {
+                id: send
+                objectName: "btnSendPAVO"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.preferredHeight: Theme.touch + 4
+                Accessible.name: sendLabel.text
+                onClicked: manager.SharePAVO()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: send.down ? Theme.primaryLight : Theme.primary
+                }
+                Text {
+                    id: sendLabel
+                    objectName: "lblSend"
+                    anchors.centerIn: parent
+                    text: "Send"
+                    color: "white"
+                    font.pixelSize: Theme.fontBody + 1
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+
+    NavigationBar { id: navigation }
+
+    // The camera: its live picture, and the capture, gallery and cancel controls.
+    Rectangle {
+        id: frame
+        objectName: "PhotoFrame"
+        anchors.fill: parent
+        z: 80
+        color: "#0b1a2b"
+        MouseArea { anchors.fill: parent }
+
+        SpriteImage {
+            objectName: "rawimage"
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: controls.top }
+            anchors.margins: Theme.margin
+            fillMode: SpriteImage.PreserveAspectFit
+        }
+        SpriteImage {
+            objectName: "SelectedPhoto"
+            visible: false
+        }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 4 * Theme.margin
+            spacing: Theme.spacing
+            visible: manager.cameraState !== PAVO_Generator.Live
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: manager.cameraState === PAVO_Generator.Starting
+                visible: running
+                Material.accent: "white"
+            }
+            Text {
+                objectName: "txtCameraStatus"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: "white"
+                font.pixelSize: Theme.fontBody + 1
+            }
+        }
+
+        RowLayout {
+            id: controls
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.margin }
+            height: 96
+            spacing: Theme.spacing
+
+            component FrameButton: AbstractButton {
+                id: fb
+                property alias label: fbLabel.text
+                property alias labelName: fbLabel.objectName
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.touch
+                Accessible.name: fbLabel.text
+                opacity: enabled ? 1 : 0.4
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: fb.down ? "#33ffffff" : "transparent"
+                    border.color: "#80ffffff"
+                }
+                Text {
+                    id: fbLabel
+                    anchors.centerIn: parent
+                    color: "white"
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+
+            FrameButton {
+                objectName: "btnCloseCamera"
+                label: "Cancel"
+                labelName: "lblCancel"
+                onClicked: manager.CloseCamera()
+            }
+            AbstractButton {
+                id: shutter
+                objectName: "btnTakePicture"
+                Layout.preferredWidth: 76
+                Layout.preferredHeight: 76
+                enabled: manager.cameraState === PAVO_Generator.Live
+                opacity: enabled ? 1 : 0.35
+                Accessible.name: shutterName.text
+                onClicked: manager.TakePicture()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.color: "white"
+                    border.width: 4
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: shutter.down ? 54 : 60
+                    height: width
+                    radius: width / 2
+                    color: "white"
+                }
+                Text { id: shutterName; objectName: "lblTakePhoto"; opacity: 0; text: "Take a photo" }
+            }
+            FrameButton {
+                objectName: "btnCameraGallery"
+                label: "Gallery"
+                labelName: "lblPAVOFromGallery"
+                onClicked: manager.PrepareToSelectPicture(manager.photoIndex)
+            }
+        }
+    }
+
+    DialogPanelView {}
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DeviceServices.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCamera;
+class QMediaCaptureSession;
+class QVideoSink;
+
+namespace tvx {
+
+// The device's default camera through Qt Multimedia: a capture session into
+// a video sink whose latest frame `capture` hands out. `start` is false when
+// the device has no camera; a camera refused later gives no frames.
+class QtCameraService : public CameraService
+{
+public:
+    QtCameraService();
+    ~QtCameraService() override;
+    bool start() override;
+    void stop() override;
+    QImage capture() override;
+
+private:
+    std::unique_ptr<QMediaCaptureSession> m_session;
+    std::unique_ptr<QCamera> m_camera;
+    std::unique_ptr<QVideoSink> m_sink;
+    QImage m_latest;
+};
+
+// A camera for tests and the tour: every capture is a new generated frame.
+class TestPatternCamera : public CameraService
+{
+public:
+    explicit TestPatternCamera(QSize size = QSize(640, 480)) : m_size(size) {}
+    bool start() override;
+    void stop() override { m_running = false; }
+    QImage capture() override;
+    int framesTaken() const { return m_frame; }
+    bool isRunning() const { return m_running; }
+
+private:
+    QSize m_size;
+    int m_frame = 0;
+    bool m_running = false;
+};
+
+// Saves PNGs into album folders under `root` (the desktop's pictures folder
+// by default) and never replaces a picture already there: a taken name gets
+// a number ("Image (2).png").
+class FolderGallerySaver
+{
+public:
+    explicit FolderGallerySaver(QString root = QString());
+    // The path written, or none when nothing could be written.
+    std::optional<QString> save(const QImage &image, const QString &album, const QString &fileName) const;
+    QString root() const { return m_root; }
+
+private:
+    QString m_root;
+};
+
+// Hands a file dialog's answer to the waiting caller, once.
+class PickerRelay : public QObject
+{
+    Q_OBJECT
+public:
+    PickerRelay(QObject *dialog, std::function<void(std::optional<QString>)> done);
+public slots:
+    void accepted();
+    void rejected();
+
+private:
+    void finish(std::optional<QString> path);
+    QObject *m_dialog;
+    std::function<void(std::optional<QString>)> m_done;
+};
+
+// The desktop gallery: a file dialog to pick a picture, an album folder to save to.
+class DesktopGalleryService : public GalleryService
+{
+public:
+    explicit DesktopGalleryService(QString albumRoot = QString()) : m_saver(std::move(albumRoot)) {}
+    void pickImage(std::function<void(std::optional<QString> path)> done) override;
+    bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) override;
+
+private:
+    FolderGallerySaver m_saver;
+    QPointer<QObject> m_dialog;
+};
+
+// A picker that answers with a fixed file (or none: cancelled), for tests and the tour.
+class FixtureGalleryService : public GalleryService
+{
+public:
+    FixtureGalleryService(std::optional<QString> answer, QString albumRoot)
+        : m_answer(std::move(answer)), m_saver(std::move(albumRoot))
+    {}
+    void pickImage(std::function<void(std::optional<QString> path)> done) override
+    {
+        ++picks;
+        done(m_answer);
+    }
+    bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) override
+    {
+        return m_saver.save(image, album, fileName).has_value();
+    }
+    void setAnswer(std::optional<QString> answer) { m_answer = std::move(answer); }
+    int picks = 0;
+
+private:
+    std::optional<QString> m_answer;
+    FolderGallerySaver m_saver;
+};
+
+// The camera and the gallery the screens use; the desktop ones by default.
+class MediaServices
+{
+public:
+    static CameraService &camera();
+    static GalleryService &gallery();
+    static void setCamera(std::unique_ptr<CameraService> camera);
+    static void setGallery(std::unique_ptr<GalleryService> gallery);
+    static void resetToDesktop();
+};
+
+} // namespace tvx

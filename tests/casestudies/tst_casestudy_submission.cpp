@@ -1,0 +1,294 @@
+#include "AppManager.h"
+#include "Camera.h"
+#include "CaseStudyTestSupport.h"
+#include "DeviceServices.h"
+#include "DialogPanel.h"
+#include "Log.h"
+#include "PAVO_Generator.h"
+#include "PAVO_PhotoManager.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+class NoCamera : public CameraService
+{
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    QImage capture() override { return {}; }
+};
+
+struct Submission
+{
+    ScreenEnv env;
+    RecordingShareSheet *shares = nullptr;
+    TestPatternCamera *camera = nullptr;
+    FixtureGalleryService *gallery = nullptr;
+    PAVO_Generator *screen = nullptr;
+    QString fixture;
+
+    explicit Submission(bool withCamera = true)
+    {
+        auto sheet = std::make_unique<RecordingShareSheet>();
+        shares = sheet.get();
+        DeviceServices::setShareSheet(std::move(sheet));
+        if (withCamera) {
+            auto cam = std::make_unique<TestPatternCamera>(QSize(320, 240));
+            camera = cam.get();
+            MediaServices::setCamera(std::move(cam));
+        } else {
+            MediaServices::setCamera(std::make_unique<NoCamera>());
+        }
+        fixture = env.path("picked.png");
+        solidImage(QColor(200, 40, 40), QSize(90, 60)).save(fixture);
+        auto picker = std::make_unique<FixtureGalleryService>(fixture, env.path("Pictures"));
+        gallery = picker.get();
+        MediaServices::setGallery(std::move(picker));
+    }
+    ~Submission() { MediaServices::resetToDesktop(); }
+
+    bool open()
+    {
+        if (!openHolder(env, englishTexts()) || !env.openScreen(QStringLiteral("PAVO_Generator")))
+            return false;
+        stepFrames(1);
+        screen = openController<PAVO_Generator>();
+        return screen && screen->PAVO_Photos.size() == 4;
+    }
+    PAVO_PhotoManager *slot(int i) const { return screen->PAVO_Photos.at(i); }
+    QString photo(int i) const { return env.dataDir() + QStringLiteral("/tempPAVO/%1.png").arg(i); }
+    void fillFromGallery(QList<int> which)
+    {
+        for (int i : which)
+            screen->PrepareToSelectPicture(i);
+        stepFrames(1);
+    }
+    QString dialogText() const
+    {
+        DialogPanel *d = componentOf<DialogPanel>(findNamed(screen->scope(), "pnDialog"));
+        return d ? d->txtWarning.text() : QStringLiteral("<no dialog>");
+    }
+    QStringList album() const { return QDir(env.path("Pictures/GalleryTest")).entryList(QDir::Files); }
+};
+
+} // namespace
+
+class TestCaseStudySubmission : public QObject
+{
+    Q_OBJECT
+private slots:
+    void slotsOfferTheirSourcesOnlyWhenTapped()
+    {
+        Submission s;
+        QVERIFY(s.open());
+        QVERIFY(!s.screen->PhotoFrame.isActive());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(s.slot(i)->PhotoIndex, i);
+            QVERIFY(!s.slot(i)->btnFromCamera.isActive());
+            QVERIFY(!s.slot(i)->ready);
+        }
+        QVERIFY(tapNamed(s.slot(2)->QObject::parent(), "btnPhotoSlot"));
+        stepFrames(1);
+        QVERIFY(s.slot(2)->btnFromCamera.isActive());
+        QVERIFY(s.slot(2)->btnFromLibrary.isActive());
+        s.slot(2)->PrepareToTakeGetPictureFromLibrary();
+        stepFrames(1);
+        QVERIFY(!s.slot(2)->btnFromCamera.isActive());
+        QVERIFY(s.slot(2)->ready);
+        QVERIFY(QFileInfo::exists(s.photo(2)));
+        QVERIFY(Log::contains("Image path: " + s.fixture));
+    }
+
+    void aPhotoFromTheCameraFillsItsSlotAndANewOneReplacesIt()
+    {
+        Submission s;
+        QVERIFY(s.open());
+        s.screen->PrepareToTakePicture(1);
+        QVERIFY(s.screen->PhotoFrame.isActive());
+        stepFrames(2);
+        QCOMPARE(s.screen->cameraState(), PAVO_Generator::CameraState::Live);
+        QVERIFY(!s.screen->rawimage.sprite().isNull());
+        s.screen->TakePicture();
+        stepFrames(1);
+        QVERIFY(!s.screen->PhotoFrame.isActive());
+        QVERIFY(!s.camera->isRunning());
+        QVERIFY(s.slot(1)->ready);
+        const QByteArray first = fileBytes(s.photo(1));
+        QImage stored = QImage::fromData(first, "PNG");
+        QCOMPARE(stored.size(), QSize(320, 240));
+        QVERIFY(!s.slot(0)->ready);
+
+        s.screen->PrepareToTakePicture(1);
+        stepFrames(3);
+        s.screen->TakePicture();
+        stepFrames(1);
+        const QByteArray second = fileBytes(s.photo(1));
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        QCOMPARE(s.slot(1)->imPhotoContainer.sprite(), QImage::fromData(second, "PNG").convertToFormat(QImage::Format_RGBA8888));
+        // The gallery keeps both photos.
+        QCOMPARE(s.album(), (QStringList{"Image (2).png", "Image.png"}));
+        QCOMPARE(QDir(s.env.dataDir() + "/tempPAVO").entryList(QDir::Files | QDir::Hidden), QStringList{"1.png"});
+    }
+
+    void withoutACameraTheScreenSaysSoAndTheGalleryStillWorks()
+    {
+        Submission s(false);
+        QVERIFY(s.open());
+        s.screen->PrepareToTakePicture(3);
+        stepFrames(1);
+        QVERIFY(s.screen->PhotoFrame.isActive());
+        QCOMPARE(s.screen->cameraState(), PAVO_Generator::CameraState::Unavailable);
+        QCOMPARE(s.screen->txtCameraStatus.text(), QString("No camera"));
+        QObject *shutter = findNamed(s.screen->scope(), "btnTakePicture");
+        QVERIFY(shutter && !shutter->property("enabled").toBool());
+        QVERIFY(tapNamed(s.screen->scope(), "btnCameraGallery"));
+        stepFrames(1);
+        QVERIFY(!s.screen->PhotoFrame.isActive());
+        QVERIFY(s.slot(3)->ready);
+        QVERIFY(QFileInfo::exists(s.photo(3)));
+    }
+
+    void aCancelledOrUnreadablePickLeavesTheSlot_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("not a picture") << false;
+    }
+    void aCancelledOrUnreadablePickLeavesTheSlot()
+    {
+        QFETCH(bool, cancel);
+        Submission s;
+        QVERIFY(s.open());
+        const QString junk = s.env.path("junk.png");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture here");
+        f.close();
+        s.gallery->setAnswer(cancel ? std::nullopt : std::optional<QString>(junk));
+        s.fillFromGallery({0});
+        QVERIFY(!s.slot(0)->ready);
+        QVERIFY(!QFileInfo::exists(s.photo(0)));
+        QCOMPARE(Log::containsPart("Couldn't load texture from " + junk), !cancel);
+        if (!cancel)
+            QCOMPARE(s.dialogText(), QString("Unreadable picture"));
+        QVERIFY(Log::containsPart("Permission result: "));
+    }
+
+    void sendingChecksTheDescriptionThenEverySlot_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("nine characters") << "123456789" << QList<int>{0, 1, 2, 3} << "Missing Information "
+                                         << "Description too short";
+        QTest::newRow("second slot empty") << "Pump casing rebuilt" << QList<int>{0, 2, 3} << "Missing Picture 1"
+                                           << "Photo 2 is missing";
+        QTest::newRow("last slot empty") << "Pump casing rebuilt" << QList<int>{0, 1, 2} << "Missing Picture 3"
+                                         << "Photo 4 is missing";
+    }
+    void sendingChecksTheDescriptionThenEverySlot()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, filled);
+        QFETCH(QString, logged);
+        QFETCH(QString, told);
+        Submission s;
+        QVERIFY(s.open());
+        s.fillFromGallery(filled);
+        s.screen->txtDescription.setText(text);
+        QVERIFY(tapNamed(s.screen->scope(), "btnSendPAVO"));
+        stepFrames(1);
+        QVERIFY(s.shares->calls.isEmpty());
+        QVERIFY(Log::contains(logged));
+        QCOMPARE(s.dialogText(), told);
+    }
+
+    void theShareCarriesOnePngPerSlotInOrder()
+    {
+        Submission s;
+        QVERIFY(s.open());
+        s.fillFromGallery({3, 1, 0});
+        s.screen->PrepareToTakePicture(2);
+        stepFrames(2);
+        s.screen->TakePicture();
+        stepFrames(1);
+        s.screen->txtDescription.setText("1234567890"); // ten characters are enough
+        s.screen->SharePAVO();
+        QCOMPARE(s.shares->calls.size(), 1);
+        const RecordingShareSheet::Call call = s.shares->calls.constFirst();
+        QCOMPARE(call.text, QString("1234567890"));
+        QCOMPARE(call.title, QString("New PAVO Submitted"));
+        QCOMPARE(call.files, (QStringList{s.photo(0), s.photo(1), s.photo(2), s.photo(3)}));
+        for (const QString &file : call.files)
+            QVERIFY(!QImage(file, "PNG").isNull());
+    }
+
+    void theDesktopPickerIsAFileDialogForPngImages()
+    {
+        ScreenEnv env;
+        QVERIFY(openHolder(env));
+        DesktopGalleryService gallery(env.path("Pictures"));
+        int answers = 0;
+        std::optional<QString> answer = QStringLiteral("unset");
+        gallery.pickImage([&](std::optional<QString> path) {
+            ++answers;
+            answer = path;
+        });
+        QObject *dialog = nullptr;
+        for (QObject *child : Screens::instance().container()->children())
+            if (child->property("title").toString() == "Select a PNG image")
+                dialog = child;
+        QVERIFY2(dialog, qPrintable(Log::captured().join('\n')));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"PNG images (*.png)"});
+        QMetaObject::invokeMethod(dialog, "reject");
+        stepFrames(1);
+        QCOMPARE(answers, 1);
+        QCOMPARE(answer, std::nullopt);
+    }
+
+    void theDesktopShareIsAnEmailDraftOrSaysWhereThePhotosAre()
+    {
+        Submission s;
+        QVERIFY(s.open());
+        s.fillFromGallery({0, 1, 2, 3});
+        const QString subjectAndBody = QStringLiteral("Pump; rm -rf ~ \"$HOME\" `id` & done");
+        s.screen->txtDescription.setText(subjectAndBody);
+        const QByteArray path = qgetenv("PATH");
+        // A stand-in mail program that writes down its arguments, one per line.
+        const QString bin = s.env.path("bin");
+        QDir().mkpath(bin);
+        const QString record = s.env.path("mail-args.txt");
+        QFile script(bin + "/xdg-email");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toUtf8());
+        DeviceServices::resetToDesktop();
+        s.screen->SharePAVO();
+        QVERIFY(stepUntil([&] { return fileBytes(record).count('\n') >= 13; }, 2000));
+        QStringList expected{"--utf8", "--subject", "New PAVO Submitted", "--body", subjectAndBody};
+        for (int i = 0; i < 4; ++i)
+            expected << "--attach" << s.photo(i);
+        QCOMPARE(QString::fromUtf8(fileBytes(record)).split('\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(s.dialogText(), QString("Handed on"));
+
+        // No mail program: the user is told where the photos are.
+        qputenv("PATH", s.env.path("empty").toUtf8());
+        s.screen->SharePAVO();
+        stepFrames(1);
+        QVERIFY(s.dialogText().startsWith("Photos are in:"));
+        QVERIFY(s.dialogText().endsWith(QDir::toNativeSeparators(s.env.dataDir() + "/tempPAVO")));
+        qputenv("PATH", path);
+    }
+};
+
+QTEST_MAIN(TestCaseStudySubmission)
+#include "tst_casestudy_submission.moc"
