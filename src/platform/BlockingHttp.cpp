@@ -55,6 +55,7 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
         response.status = int(status);
         response.body = std::move(sink.body);
         response.contentType = sink.contentType;
+        response.headers = std::move(sink.headers);
         if (status >= 400)
             response.errorText = curl::httpErrorText(status, sink.statusLine);
     } else {
@@ -64,6 +65,14 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
         curl_slist_free_all(list);
     curl_easy_cleanup(easy);
     return response;
+}
+
+QByteArray BlockingResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
 }
 
 void BlockingHttp::logFailedAnswer(const BlockingResponse &response)

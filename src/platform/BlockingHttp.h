@@ -7,6 +7,8 @@
 
 namespace tvx {
 
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
 struct BlockingResponse
 {
     bool answered = false; // false: no answer at all (or the time-out)
@@ -14,9 +16,11 @@ struct BlockingResponse
     QByteArray body;       // also the body of error answers
     QByteArray contentType;
     QString errorText;
-};
+    HeaderList headers;    // of the last answer, as sent
 
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+    // The value of header `name` (any case), empty when it was not sent.
+    QByteArray header(const QByteArray &name) const;
+};
 
 // A request that holds the calling thread until answered, bounded by the
 // BlockingTimeoutSeconds setting.

@@ -59,13 +59,18 @@ size_t Sink::onHeader(char *data, size_t size, size_t count, void *self)
         sink->statusLine = line;
         sink->contentType.clear();
         sink->contentLength = -1;
-    } else if (line.toLower().startsWith("content-length:")) {
+        sink->headers.clear();
+        return n;
+    }
+    if (line.toLower().startsWith("content-length:")) {
         bool ok = false;
         const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
         sink->contentLength = ok && length >= 0 ? length : -1;
-    } else if (line.toLower().startsWith("content-type:")) {
-        sink->contentType = line.mid(13).trimmed();
     }
+    if (line.toLower().startsWith("content-type:"))
+        sink->contentType = line.mid(13).trimmed();
+    if (const qsizetype colon = line.indexOf(':'); colon > 0)
+        sink->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     return n;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <curl/curl.h>
@@ -22,6 +24,7 @@ struct Sink
     QByteArray body;
     QByteArray statusLine;
     QByteArray contentType;
+    QList<QPair<QByteArray, QByteArray>> headers; // of the last answer
     qint64 cap = 0;
     bool overCap = false;
     qint64 contentLength = -1; // the answer's Content-Length, -1 when not given

@@ -1,10 +1,12 @@
 #include "SpriteImage.h"
 
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 namespace tvx {
 
-SpriteImage::SpriteImage(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+SpriteImage::SpriteImage(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
 void SpriteImage::setSource(const QUrl &url)
 {
@@ -62,8 +64,9 @@ void SpriteImage::refresh()
     if (img.isNull() || m_tint == Qt::white) {
         m_tinted = QImage();
     } else {
-        // Channel by channel, alpha included. Painting the tint in a blend mode
-        // would bleed it into the half-transparent edges of a picture.
+        // Channel by channel, alpha included, once per picture or tint.
+        // Painting the tint in a blend mode would bleed it into the
+        // half-transparent edges of a picture.
         m_tinted = img.convertToFormat(QImage::Format_ARGB32);
         const int tr = m_tint.red(), tg = m_tint.green(), tb = m_tint.blue(), ta = m_tint.alpha();
         auto times = [](int a, int b) { return (a * b + 127) / 255; };
@@ -75,26 +78,49 @@ void SpriteImage::refresh()
             }
         }
     }
+    m_textureDirty = true;
     update();
     emit pictureChanged();
 }
 
-void SpriteImage::paint(QPainter *painter)
+void SpriteImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    const QImage img = m_tinted.isNull() ? shown() : m_tinted;
-    if (img.isNull() || width() <= 0 || height() <= 0)
-        return;
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *SpriteImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    const QImage img = shownPicture();
+    if (img.isNull() || width() <= 0 || height() <= 0 || !window()) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_textureDirty = true;
+    }
+    if (m_textureDirty) {
+        node->setTexture(window()->createTextureFromImage(img));
+        m_textureDirty = false;
+    }
     QRectF target(0, 0, width(), height());
     QRectF sourceRect(img.rect());
     if (m_fillMode == PreserveAspectFit) {
-        QSizeF s = img.size().scaled(target.size().toSize(), Qt::KeepAspectRatio);
+        const QSizeF s = QSizeF(img.size()).scaled(target.size(), Qt::KeepAspectRatio);
         target = QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
     } else if (m_fillMode == PreserveAspectCrop) {
-        QSizeF s = target.size().scaled(img.size(), Qt::KeepAspectRatio);
+        const QSizeF s = target.size().scaled(QSizeF(img.size()), Qt::KeepAspectRatio);
         sourceRect = QRectF((img.width() - s.width()) / 2, (img.height() - s.height()) / 2, s.width(), s.height());
     }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(target, img, sourceRect);
+    node->setRect(target);
+    node->setSourceRect(sourceRect);
+    node->setFiltering(QSGTexture::Linear);
+    node->setMipmapFiltering(QSGTexture::None);
+    return node;
 }
 
 } // namespace tvx

@@ -2,15 +2,18 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
 
 // An image element: shows its override sprite when one is set, else its own
-// sprite, scaled without distortion and multiplied by a tint colour.
-class SpriteImage : public QQuickPaintedItem
+// sprite, scaled without distortion and multiplied by a tint colour. The
+// picture is drawn as a scene-graph texture, made once per picture; the GPU
+// scales it. Pictures from the network come decoded at the size shown (see
+// Pictures), so no scaling happens on the CPU.
+class SpriteImage : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,16 +41,20 @@ public:
     QImage overrideSprite() const { return m_override; }
     void setOverrideSprite(const QImage &image);
     QImage shown() const { return m_override.isNull() ? m_sprite : m_override; }
+    // What the texture is made of: the shown picture under the tint.
+    QImage shownPicture() const { return m_tinted.isNull() ? shown() : m_tinted; }
     bool hasPicture() const { return !shown().isNull(); }
     qreal pictureAspect() const;
-
-    void paint(QPainter *painter) override;
 
 signals:
     void sourceChanged();
     void tintChanged();
     void fillModeChanged();
     void pictureChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     void refresh();
@@ -56,7 +63,8 @@ private:
     FillMode m_fillMode = PreserveAspectFit;
     QImage m_sprite;
     QImage m_override;
-    QImage m_tinted; // cache of shown() under the tint
+    QImage m_tinted; // shown() under the tint, made when either changes
+    bool m_textureDirty = true;
 };
 
 } // namespace tvx

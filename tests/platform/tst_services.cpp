@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QSettings>
 #include <QUrl>
 #include <QtTest>
@@ -31,16 +30,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// What the item paints at its own size, one pixel in the middle.
+// What the item hands its texture, one pixel in the middle (tint applied).
 QColor paintedPixel(SpriteImage &item)
 {
-    item.setSize({4, 4});
-    QImage target(4, 4, QImage::Format_ARGB32);
-    target.fill(Qt::transparent);
-    QPainter p(&target);
-    item.paint(&p);
-    p.end();
-    return target.pixelColor(2, 2);
+    const QImage shown = item.shownPicture();
+    return shown.pixelColor(shown.width() / 2, shown.height() / 2);
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Task.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace tvx {
+
+class GallerySceneManager;
+class SpriteImage;
+
+// One thumbnail of the gallery: the medium it stands for and its downloaded
+// picture. Items live as long as the grid is not rebuilt; the grid's view
+// makes delegates only for the visible ones, and a delegate shows its item's
+// picture while it exists.
+class GalleryItemManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
+    Q_PROPERTY(bool isVideo READ isVideo CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    enum class Kind { Picture, Video, Other };
+
+    explicit GalleryItemManager(QObject *parent = nullptr);
+
+    QPointer<SpriteImage> imGalleryItem; // the image control of the delegate showing this item
+    QImage tempTex;
+    QString FullURL;
+    QString thumbURL;
+    QString fileExt;
+    QPointer<GallerySceneManager> m_manager;
+
+    void SetData(const QJsonObject &item, GallerySceneManager *aManager);
+    Q_INVOKABLE void ShowItem();
+    // Called by a delegate when it starts showing this item.
+    Q_INVOKABLE void attachView(QObject *image);
+
+    // The part of the address's last path segment from its last "." on,
+    // dot included; the whole address counts, a query part too.
+    static QString extensionOf(const QString &url);
+    static Kind kindOf(const QString &extension);
+    Kind kind() const { return kindOf(fileExt); }
+
+    QString accessibleName() const { return m_accessibleName; }
+    bool isVideo() const { return kind() == Kind::Video; }
+    bool loading() const { return m_loading; }
+
+signals:
+    void loadingChanged();
+
+private:
+    Task LoadThumbnail();
+    void setLoading(bool on);
+    QString m_accessibleName;
+    bool m_loading = false;
+};
+
+} // namespace tvx

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tervoxa
+
+// The gallery: a grid of thumbnails across the whole width between the
+// navigation bar's two bars, the image viewer over all of it, and the video
+// player's panel.
+Rectangle {
+    id: screen
+    anchors.fill: parent
+    color: Theme.background
+
+    GallerySceneManager { id: manager }
+
+    Text {
+        id: title
+        objectName: "lblGallery"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        anchors.topMargin: navigation.topBarHeight + Theme.spacing
+        leftPadding: Theme.margin
+        rightPadding: Theme.margin
+        text: "Gallery"
+        color: Theme.primary
+        font.pixelSize: Theme.fontHeading
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
+    }
+
+    GridView {
+        id: grid
+        objectName: "DataContainer"
+        anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom }
+        anchors.topMargin: Theme.spacing
+        anchors.bottomMargin: navigation.bottomBarHeight
+        leftMargin: 2
+        rightMargin: 2
+        // As many columns of about 130 px as fit, sharing the width exactly.
+        readonly property int columns: Math.max(2, Math.floor((width - 4) / 130))
+        cellWidth: Math.floor((width - 4) / columns)
+        cellHeight: cellWidth
+        clip: true
+        cacheBuffer: cellHeight * 2
+        model: manager.items
+        delegate: itemTemplate.component
+        ScrollIndicator.vertical: ScrollIndicator {}
+        onAtYEndChanged: if (atYEnd) manager.ShowMore()
+
+        footer: Item {
+            width: grid.width
+            height: manager.loading && grid.count > 0 ? 64 : 0
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: manager.loading && grid.count > 0
+                visible: running
+                Accessible.name: manager.texts.lblGalleryLoading
+                Material.accent: Theme.primary
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "imGalleryLoading"
+        anchors.centerIn: grid
+        running: manager.loading && grid.count === 0
+        visible: running
+        Accessible.name: manager.texts.lblGalleryLoading
+        Material.accent: Theme.primary
+    }
+
+    NavigationBar { id: navigation }
+
+    // The full-size picture over the whole screen, bars included.
+    Rectangle {
+        objectName: "pnImageViewer"
+        anchors.fill: parent
+        visible: false
+        z: 50
+        color: "#f0101418"
+
+        MouseArea { anchors.fill: parent } // the grid below takes no taps
+
+        SpriteImage {
+            objectName: "imViwer"
+            anchors.fill: parent
+            anchors.margins: Theme.spacing
+            anchors.topMargin: Theme.touch + 2 * Theme.spacing
+            fillMode: SpriteImage.PreserveAspectFit
+            Accessible.role: Accessible.Graphic
+            Accessible.name: manager.texts.lblGalleryViewer
+        }
+        BusyIndicator {
+            objectName: "imImageLoading"
+            anchors.centerIn: parent
+            running: visible
+            Accessible.name: manager.texts.lblGalleryLoading
+            Material.accent: "white"
+        }
+        Button {
+            objectName: "btnCloseImageViewer"
+            anchors { top: parent.top; right: parent.right; margins: Theme.spacing }
+            height: Theme.touch
+            flat: true
+            Accessible.name: manager.texts.lblGalleryClose
+            onClicked: manager.CloseImageViewer()
+            contentItem: Row {
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: manager.texts.lblGalleryClose || ""
+                    color: "white"
+                    font.pixelSize: Theme.fontBody
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2715"
+                    color: "white"
+                    font.family: "DejaVu Sans"
+                    font.pixelSize: 22
+                }
+            }
+            background: Rectangle {
+                implicitWidth: Theme.touch
+                radius: Theme.touch / 2
+                color: parent.down ? "#40ffffff" : "#20ffffff"
+            }
+        }
+    }
+
+    // The video player's panel; its controller lays it out and hides it.
+    Item {
+        objectName: "pnVideoPlayer"
+        anchors.fill: parent
+        visible: false
+        z: 60
+    }
+
+    TemplateRef {
+        id: itemTemplate
+        objectName: "GalleryItemTemplate"
+        GalleryTile {
+            required property QtObject entry
+            item: entry
+        }
+    }
+}

@@ -1,0 +1,281 @@
+#include "GallerySceneManager.h"
+
+#include "Background.h"
+#include "BlockingHttp.h"
+#include "Delegates.h"
+#include "Endpoints.h"
+#include "FrameLoop.h"
+#include "Log.h"
+#include "PictureFetch.h"
+#include "SpriteImage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace tvx {
+
+namespace {
+
+// Texts of the screen that no visible label carries when it opens: the names
+// screen readers give the thumbnails and the viewer's controls.
+const QList<QPair<QString, QString>> kTexts = {
+    {QStringLiteral("lblGalleryPicture"), QStringLiteral("Picture")},
+    {QStringLiteral("lblGalleryVideo"), QStringLiteral("Video")},
+    {QStringLiteral("lblGalleryFile"), QStringLiteral("File")},
+    {QStringLiteral("lblGalleryClose"), QStringLiteral("Close")},
+    {QStringLiteral("lblGalleryLoading"), QStringLiteral("Loading")},
+    {QStringLiteral("lblGalleryViewer"), QStringLiteral("Full-size picture")},
+};
+
+QString pageAddress(int page)
+{
+    const QString first = Endpoints::galleryMedia();
+    return page <= 1 ? first : first + QStringLiteral("&page=") + QString::number(page);
+}
+
+} // namespace
+
+int GalleryItemList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_items.size()); }
+
+QVariant GalleryItemList::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::UserRole || index.row() < 0 || index.row() >= m_items.size())
+        return {};
+    return QVariant::fromValue<QObject *>(m_items.at(index.row()));
+}
+
+QHash<int, QByteArray> GalleryItemList::roleNames() const { return {{Qt::UserRole, "entry"}}; }
+
+void GalleryItemList::append(GalleryItemManager *item)
+{
+    beginInsertRows({}, int(m_items.size()), int(m_items.size()));
+    m_items.append(item);
+    endInsertRows();
+}
+
+void GalleryItemList::clear()
+{
+    beginResetModel();
+    // Each item takes its picture and its download with it, at once.
+    const QList<GalleryItemManager *> items = std::exchange(m_items, {});
+    endResetModel();
+    qDeleteAll(items);
+}
+
+GallerySceneManager::GallerySceneManager(QObject *parent) : LocalizedScene(parent) { applyTexts(); }
+
+GallerySceneManager::~GallerySceneManager() { m_items.clear(); }
+
+void GallerySceneManager::start()
+{
+    Init();
+    ApplyLocalization();
+    applyTexts();
+    pnVideoPlayer.setActive(false);
+    m_items.clear();
+    startTask(this, OpenGallery());
+}
+
+void GallerySceneManager::applyTexts()
+{
+    m_texts.clear();
+    for (const auto &[key, fallback] : kTexts) {
+        const QString text = GetLocalizationForKey(key);
+        m_texts.insert(key, text.isEmpty() ? fallback : text);
+    }
+    emit textsChanged();
+}
+
+QString GallerySceneManager::kindName(GalleryItemManager::Kind kind) const
+{
+    switch (kind) {
+    case GalleryItemManager::Kind::Picture:
+        return m_texts.value(QStringLiteral("lblGalleryPicture")).toString();
+    case GalleryItemManager::Kind::Video:
+        return m_texts.value(QStringLiteral("lblGalleryVideo")).toString();
+    case GalleryItemManager::Kind::Other:
+        break;
+    }
+    return m_texts.value(QStringLiteral("lblGalleryFile")).toString();
+}
+
+QSize GallerySceneManager::thumbnailSize() const
+{
+    QObject *grid = DataContainer.object();
+    const QQuickItem *item = DataContainer.item();
+    const qreal ratio = item && item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal w = grid ? grid->property("cellWidth").toReal() : 0;
+    const qreal h = grid ? grid->property("cellHeight").toReal() : 0;
+    if (w < 2 || h < 2)
+        return QSize(300, 300);
+    return QSize(qCeil(w * ratio), qCeil(h * ratio));
+}
+
+void GallerySceneManager::setRequests(int delta)
+{
+    const bool was = loading();
+    m_requests += delta;
+    if (was != loading())
+        emit loadingChanged();
+}
+
+QString GallerySceneManager::readAnswer(const BlockingResponse &response)
+{
+    if (!response.answered) {
+        Log::write(response.errorText);
+        return kFailureMarker;
+    }
+    if (response.status >= 400) {
+        BlockingHttp::logFailedAnswer(response);
+        return kFailureMarker;
+    }
+    Log::write(QStringLiteral("Response Code : ") + QString::number(response.status));
+    if (response.status != 200)
+        return kFailureMarker;
+    const QString text = QString::fromUtf8(response.body);
+    Log::write(text);
+    return text;
+}
+
+Task GallerySceneManager::LoadGallery(int page, QString &result)
+{
+    const QString url = pageAddress(page);
+    setRequests(+1);
+    // Blocking, so off the UI thread: the screen keeps drawing its indicator.
+    const BlockingResponse response = co_await inBackground([url] {
+        return BlockingHttp::request("GET", url, {{"Content-Type", "application/json"}});
+    });
+    setRequests(-1);
+    result = readAnswer(response);
+    if (result != kFailureMarker) {
+        bool ok = false;
+        const int pages = response.header("X-WP-TotalPages").trimmed().toInt(&ok);
+        if (ok && pages >= 1)
+            m_totalPages = pages;
+    }
+}
+
+Task GallerySceneManager::OpenGallery()
+{
+    QString answer;
+    co_await LoadGallery(1, answer);
+    pnImageViewer.setActive(false);
+    co_await seconds(0.1);
+    CreateGrid(answer);
+}
+
+void GallerySceneManager::CreateGrid(const QString &answer)
+{
+    m_items.clear();
+    m_pagesLoaded = 0;
+    m_gridBuilt = true;
+    appendEntries(answer);
+}
+
+void GallerySceneManager::appendEntries(const QString &answer)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (!doc.isArray())
+        return;
+    ++m_pagesLoaded;
+    for (const QJsonValue &entry : doc.array()) {
+        auto *item = new GalleryItemManager;
+        item->SetData(entry.toObject(), this);
+        m_items.append(item);
+    }
+}
+
+void GallerySceneManager::ShowMore()
+{
+    if (!m_gridBuilt || loading() || m_pagesLoaded < 1 || m_pagesLoaded >= m_totalPages)
+        return;
+    startTask(this, LoadNextPage(m_pagesLoaded + 1));
+}
+
+Task GallerySceneManager::LoadNextPage(int page)
+{
+    QString answer;
+    co_await LoadGallery(page, answer);
+    if (page != m_pagesLoaded + 1)
+        co_return; // the grid was rebuilt meanwhile
+    const int before = int(MyTickets().size());
+    appendEntries(answer);
+    if (int(MyTickets().size()) == before)
+        co_return; // a failed page is asked again at the next scroll to the end
+    // A page that does not fill the grid leaves it at its end: no scroll
+    // would ever ask for the next one.
+    co_await nextFrame();
+    if (QObject *grid = DataContainer.object(); grid && grid->property("atYEnd").toBool())
+        ShowMore();
+}
+
+bool GallerySceneManager::isWebAddress(const QString &url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
+           && !u.host().isEmpty();
+}
+
+void GallerySceneManager::ShowImage(const QString &URL)
+{
+    if (!isWebAddress(URL)) {
+        Log::write(QStringLiteral("Not a web address, not shown: ") + URL);
+        return;
+    }
+    pnImageViewer.setActive(true);
+    imImageLoading.setActive(true);
+    // A download still under way for another picture is abandoned with its owner.
+    delete m_viewerDownload;
+    m_viewerDownload = new QObject(this);
+    startTask(m_viewerDownload, LoadViewerPicture(URL));
+}
+
+Task GallerySceneManager::LoadViewerPicture(QString URL)
+{
+    Log::write(QStringLiteral("Loading IMage ") + URL);
+    co_await seconds(0.5);
+    QSize shown = Pictures::shownSize(imViwer.element(), QSize(1080, 1920));
+    FetchedPicture got;
+    co_await fetchPicture(URL, shown, Pictures::Fit::Inside, got);
+    if (!got.answered) {
+        Log::write(got.errorText);
+        co_return;
+    }
+    if (got.picture.isNull()) {
+        Log::write(QStringLiteral("Not a whole picture: ") + URL);
+        co_return;
+    }
+    tempTex = got.picture;
+    imViwer.setOverrideSprite(tempTex);
+    imImageLoading.setActive(false);
+}
+
+void GallerySceneManager::CloseImageViewer()
+{
+    delete m_viewerDownload;
+    pnImageViewer.setActive(false);
+}
+
+void GallerySceneManager::ShowVideo(const QString &URL)
+{
+    if (!isWebAddress(URL)) {
+        Log::write(QStringLiteral("Not a web address, not played: ") + URL);
+        return;
+    }
+    delete m_viewerDownload;
+    pnImageViewer.setActive(false);
+    imImageLoading.setActive(false);
+    pnVideoPlayer.setActive(true);
+    // The player of the panel takes it from here.
+    Log::write(QStringLiteral("Show Video ") + URL);
+}
+
+void GallerySceneManager::StopVideo()
+{
+    Log::write(QStringLiteral("GO PORTRAIT "));
+}
+
+} // namespace tvx

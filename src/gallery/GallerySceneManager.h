@@ -1,0 +1,110 @@
+#pragma once
+
+#include "GalleryItemManager.h"
+#include "LocalizedScene.h"
+#include "Task.h"
+#include "UiHandles.h"
+
+#include <QAbstractListModel>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+struct BlockingResponse;
+
+// The grid's model: one row per item of the gallery, role "entry".
+class GalleryItemList : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void append(GalleryItemManager *item);
+    void clear(); // destroys the items
+    const QList<GalleryItemManager *> &items() const { return m_items; }
+
+private:
+    QList<GalleryItemManager *> m_items;
+};
+
+// The gallery screen: a grid of the pictures and videos of the gallery media
+// site, a full-size image viewer and the video player over it. The site
+// answers a page at a time; later pages load as the user reaches the end of
+// the grid.
+class GallerySceneManager : public LocalizedScene
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractListModel *items READ items CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+
+public:
+    explicit GallerySceneManager(QObject *parent = nullptr);
+    ~GallerySceneManager() override;
+
+    ItemTemplate GalleryItemTemplate{this, "GalleryItemTemplate"};
+    ScrollView DataContainer{this, "DataContainer"};
+    // The items made, in creation order (owned by the grid's model).
+    const QList<GalleryItemManager *> &MyTickets() const { return m_items.items(); }
+    Panel pnImageViewer{this, "pnImageViewer"};
+    Image imViwer{this, "imViwer"};
+    Panel imImageLoading{this, "imImageLoading"};
+    Panel pnVideoPlayer{this, "pnVideoPlayer"};
+    QImage tempTex;
+
+    void start() override;
+
+    // The media-list request for `page` (1: the request as the site is first
+    // asked): the answer text, or the failure marker.
+    Task LoadGallery(int page, QString &result);
+    void CreateGrid(const QString &answer);
+    Q_INVOKABLE void ShowImage(const QString &URL);
+    void ShowVideo(const QString &URL);
+    Q_INVOKABLE void CloseImageViewer();
+    Q_INVOKABLE void StopVideo();
+    // The grid reached its end: the next page, when the site has more.
+    Q_INVOKABLE void ShowMore();
+
+    int pagesLoaded() const { return m_pagesLoaded; }
+    int totalPages() const { return m_totalPages; }
+    bool loading() const { return m_requests > 0; }
+    QAbstractListModel *items() { return &m_items; }
+    QVariantMap texts() const { return m_texts; }
+    QString kindName(GalleryItemManager::Kind kind) const;
+    // Device pixels of one grid cell, the size thumbnails are decoded at.
+    QSize thumbnailSize() const;
+
+    // What the media-list answer means, as written to the debug log.
+    static QString readAnswer(const BlockingResponse &response);
+    static bool isWebAddress(const QString &url);
+
+signals:
+    void loadingChanged();
+    void textsChanged();
+
+private:
+    Task OpenGallery();
+    Task LoadNextPage(int page);
+    Task LoadViewerPicture(QString URL);
+    void appendEntries(const QString &answer);
+    void setRequests(int delta);
+    void applyTexts();
+
+    GalleryItemList m_items;
+    QPointer<QObject> m_viewerDownload; // owns the viewer's download under way
+    QVariantMap m_texts;
+    int m_pagesLoaded = 0;
+    int m_totalPages = 1;
+    int m_requests = 0;
+    bool m_gridBuilt = false;
+};
+
+} // namespace tvx
