@@ -44,27 +44,18 @@ Rectangle {
         model: manager.items
         delegate: itemTemplate.component
         ScrollIndicator.vertical: ScrollIndicator {}
-        onAtYEndChanged: if (atYEnd) manager.ShowMore()
-
-        footer: Item {
-            width: grid.width
-            height: manager.loading && grid.count > 0 ? 64 : 0
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: manager.loading && grid.count > 0
-                visible: running
-                Accessible.name: manager.texts.lblGalleryLoading
-                Material.accent: Theme.primary
-            }
-        }
+        onAtYEndChanged: manager.GridMoved()
+        onContentHeightChanged: manager.GridMoved()
     }
 
+    // The first page in the middle of the empty grid, later ones at its foot.
     BusyIndicator {
         objectName: "imGalleryLoading"
-        anchors.centerIn: grid
-        running: manager.loading && grid.count === 0
+        anchors.horizontalCenter: grid.horizontalCenter
+        y: grid.count === 0 ? grid.y + (grid.height - height) / 2 : grid.y + grid.height - height - Theme.spacing
+        running: manager.loading
         visible: running
-        Accessible.name: manager.texts.lblGalleryLoading
+        Accessible.name: manager.loadingText
         Material.accent: Theme.primary
     }
 
@@ -87,27 +78,28 @@ Rectangle {
             anchors.topMargin: Theme.touch + 2 * Theme.spacing
             fillMode: SpriteImage.PreserveAspectFit
             Accessible.role: Accessible.Graphic
-            Accessible.name: manager.texts.lblGalleryViewer
+            Accessible.name: manager.viewerText
         }
         BusyIndicator {
             objectName: "imImageLoading"
             anchors.centerIn: parent
             running: visible
-            Accessible.name: manager.texts.lblGalleryLoading
+            Accessible.name: manager.loadingText
             Material.accent: "white"
         }
         Button {
+            id: closeButton
             objectName: "btnCloseImageViewer"
             anchors { top: parent.top; right: parent.right; margins: Theme.spacing }
             height: Theme.touch
             flat: true
-            Accessible.name: manager.texts.lblGalleryClose
+            Accessible.name: manager.closeText
             onClicked: manager.CloseImageViewer()
             contentItem: Row {
                 spacing: 8
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: manager.texts.lblGalleryClose || ""
+                    text: manager.closeText
                     color: "white"
                     font.pixelSize: Theme.fontBody
                 }
@@ -122,7 +114,7 @@ Rectangle {
             background: Rectangle {
                 implicitWidth: Theme.touch
                 radius: Theme.touch / 2
-                color: parent.down ? "#40ffffff" : "#20ffffff"
+                color: closeButton.down ? "#40ffffff" : "#20ffffff"
             }
         }
     }

@@ -93,13 +93,13 @@ QString GallerySceneManager::kindName(GalleryItemManager::Kind kind) const
 {
     switch (kind) {
     case GalleryItemManager::Kind::Picture:
-        return m_texts.value(QStringLiteral("lblGalleryPicture")).toString();
+        return m_texts.value(QStringLiteral("lblGalleryPicture"));
     case GalleryItemManager::Kind::Video:
-        return m_texts.value(QStringLiteral("lblGalleryVideo")).toString();
+        return m_texts.value(QStringLiteral("lblGalleryVideo"));
     case GalleryItemManager::Kind::Other:
         break;
     }
-    return m_texts.value(QStringLiteral("lblGalleryFile")).toString();
+    return m_texts.value(QStringLiteral("lblGalleryFile"));
 }
 
 QSize GallerySceneManager::thumbnailSize() const
@@ -143,12 +143,10 @@ QString GallerySceneManager::readAnswer(const BlockingResponse &response)
 Task GallerySceneManager::LoadGallery(int page, QString &result)
 {
     const QString url = pageAddress(page);
-    setRequests(+1);
     // Blocking, so off the UI thread: the screen keeps drawing its indicator.
-    const BlockingResponse response = co_await inBackground([url] {
-        return BlockingHttp::request("GET", url, {{"Content-Type", "application/json"}});
-    });
-    setRequests(-1);
+    // (Named, not a temporary of the co_await: GCC 12 destroys those twice.)
+    auto request = inBackground([url] { return BlockingHttp::request("GET", url, {{"Content-Type", "application/json"}}); });
+    const BlockingResponse response = co_await request;
     result = readAnswer(response);
     if (result != kFailureMarker) {
         bool ok = false;
@@ -161,10 +159,12 @@ Task GallerySceneManager::LoadGallery(int page, QString &result)
 Task GallerySceneManager::OpenGallery()
 {
     QString answer;
+    setRequests(+1);
     co_await LoadGallery(1, answer);
     pnImageViewer.setActive(false);
     co_await seconds(0.1);
     CreateGrid(answer);
+    setRequests(-1);
 }
 
 void GallerySceneManager::CreateGrid(const QString &answer)
@@ -198,16 +198,19 @@ void GallerySceneManager::ShowMore()
 Task GallerySceneManager::LoadNextPage(int page)
 {
     QString answer;
+    setRequests(+1);
     co_await LoadGallery(page, answer);
-    if (page != m_pagesLoaded + 1)
-        co_return; // the grid was rebuilt meanwhile
-    const int before = int(MyTickets().size());
-    appendEntries(answer);
-    if (int(MyTickets().size()) == before)
-        co_return; // a failed page is asked again at the next scroll to the end
-    // A page that does not fill the grid leaves it at its end: no scroll
-    // would ever ask for the next one.
-    co_await nextFrame();
+    // Appended before the screen leaves its loading state: the grid growing
+    // asks for the page after this one, never this one again.
+    if (page == m_pagesLoaded + 1)
+        appendEntries(answer); // a failed page is asked again at the next scroll to the end
+    setRequests(-1);
+}
+
+void GallerySceneManager::GridMoved()
+{
+    // A page that does not fill the grid leaves it at its end without a
+    // scroll: its growing asks for the next page too.
     if (QObject *grid = DataContainer.object(); grid && grid->property("atYEnd").toBool())
         ShowMore();
 }

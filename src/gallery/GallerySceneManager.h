@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QVariantMap>
+#include <QHash>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
@@ -42,9 +42,13 @@ class GallerySceneManager : public LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QAbstractListModel *items READ items CONSTANT)
+    Q_PROPERTY(QObject *items READ items CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    // Names for screen readers and the viewer's close control, in the
+    // current language: no visible label carries them when the screen opens.
+    Q_PROPERTY(QString closeText READ closeText NOTIFY textsChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(QString viewerText READ viewerText NOTIFY textsChanged)
 
 public:
     explicit GallerySceneManager(QObject *parent = nullptr);
@@ -72,12 +76,16 @@ public:
     Q_INVOKABLE void StopVideo();
     // The grid reached its end: the next page, when the site has more.
     Q_INVOKABLE void ShowMore();
+    // The grid scrolled or grew: at its end, the next page.
+    Q_INVOKABLE void GridMoved();
 
     int pagesLoaded() const { return m_pagesLoaded; }
     int totalPages() const { return m_totalPages; }
     bool loading() const { return m_requests > 0; }
-    QAbstractListModel *items() { return &m_items; }
-    QVariantMap texts() const { return m_texts; }
+    QObject *items() { return &m_items; }
+    QString closeText() const { return m_texts.value(QStringLiteral("lblGalleryClose")); }
+    QString loadingText() const { return m_texts.value(QStringLiteral("lblGalleryLoading")); }
+    QString viewerText() const { return m_texts.value(QStringLiteral("lblGalleryViewer")); }
     QString kindName(GalleryItemManager::Kind kind) const;
     // Device pixels of one grid cell, the size thumbnails are decoded at.
     QSize thumbnailSize() const;
@@ -100,7 +108,7 @@ private:
 
     GalleryItemList m_items;
     QPointer<QObject> m_viewerDownload; // owns the viewer's download under way
-    QVariantMap m_texts;
+    QHash<QString, QString> m_texts;
     int m_pagesLoaded = 0;
     int m_totalPages = 1;
     int m_requests = 0;

@@ -10,11 +10,12 @@ AbstractButton {
     property QtObject item: null
     width: GridView.view ? GridView.view.cellWidth : 120
     height: GridView.view ? GridView.view.cellHeight : 120
-    padding: 1
     Accessible.name: tile.item ? tile.item.accessibleName : ""
     onClicked: if (tile.item) tile.item.ShowItem()
 
-    contentItem: Rectangle {
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
         color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
         clip: true
 

@@ -36,7 +36,9 @@ Task fetchPicture(QString url, QSize shown, Pictures::Fit fit, FetchedPicture &o
         bytes = request->body();
     }
     out.answered = true;
-    out.picture = co_await inBackground([bytes, shown, fit] { return Pictures::decode(bytes, shown, fit); });
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    auto decoding = inBackground([bytes, shown, fit] { return Pictures::decode(bytes, shown, fit); });
+    out.picture = co_await decoding;
     out.bytes = std::move(bytes);
 }
 
