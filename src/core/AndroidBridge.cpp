@@ -111,6 +111,12 @@ bool RecordingAndroidBridge::startActivity(Handle activity, Handle intent)
     return activity != 0 && intent != 0 && !fails(QStringLiteral("startActivity"));
 }
 
+bool RecordingAndroidBridge::setRequestedOrientation(Handle activity, int orientation)
+{
+    calls << QStringLiteral("setRequestedOrientation %1").arg(orientation);
+    return activity != 0 && !fails(QStringLiteral("setRequestedOrientation"));
+}
+
 void RecordingAndroidBridge::release(Handle object)
 {
     calls << QStringLiteral("release ") + describe(object);

@@ -1,10 +1,11 @@
 #pragma once
 
 // A small typed view of the Android activity interface, just what the PDF
-// view request needs. Objects live in the bridge and are named by handles;
-// 0 means "none" (the call failed). The Android build talks to the Java side
-// through JNI; the desktop build records the calls and hands the file to the
-// desktop's PDF handler when the activity is started.
+// view request and the video player's screen orientation need. Objects live
+// in the bridge and are named by handles; 0 means "none" (the call failed).
+// The Android build talks to the Java side through JNI; the desktop build
+// records the calls and hands the file to the desktop's PDF handler when the
+// activity is started.
 
 #include <QHash>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     virtual Handle uriFromFile(Handle file) = 0;            // android.net.Uri.fromFile
     virtual bool setDataAndType(Handle intent, Handle uri, const QString &mimeType) = 0;
     virtual bool startActivity(Handle activity, Handle intent) = 0;
+    // Activity.setRequestedOrientation with an ActivityInfo SCREEN_ORIENTATION_ value.
+    virtual bool setRequestedOrientation(Handle activity, int orientation) = 0;
     virtual void release(Handle object) = 0;
 
     // The bridge in use: the JNI one on Android, DesktopAndroidBridge elsewhere.
@@ -58,6 +61,7 @@ public:
     Handle uriFromFile(Handle file) override;
     bool setDataAndType(Handle intent, Handle uri, const QString &mimeType) override;
     bool startActivity(Handle activity, Handle intent) override;
+    bool setRequestedOrientation(Handle activity, int orientation) override;
     void release(Handle object) override;
 
     // What a handle stands for, e.g. "Intent", "File /data/x.pdf",

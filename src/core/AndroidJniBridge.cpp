@@ -99,6 +99,12 @@ bool AndroidJniBridge::startActivity(Handle activity, Handle intent)
     return ok();
 }
 
+bool AndroidJniBridge::setRequestedOrientation(Handle activity, int orientation)
+{
+    get(activity).callMethod<void>("setRequestedOrientation", "(I)V", jint(orientation));
+    return ok();
+}
+
 void AndroidJniBridge::release(Handle object) { m_objects.remove(object); }
 
 } // namespace tvx

@@ -27,6 +27,7 @@ public:
     Handle uriFromFile(Handle file) override;
     bool setDataAndType(Handle intent, Handle uri, const QString &mimeType) override;
     bool startActivity(Handle activity, Handle intent) override;
+    bool setRequestedOrientation(Handle activity, int orientation) override;
     void release(Handle object) override;
 
 private:

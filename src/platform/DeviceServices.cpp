@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "Positioning.h"
+#include "VideoPlayerDesktop.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ struct ServiceState
     std::unique_ptr<PdfViewRequest> pdfView = std::make_unique<DesktopPdfViewRequest>();
     std::unique_ptr<LocationService> location; // made when first asked for: it loads the positioning plug-ins
     std::optional<ScreenMetrics> metrics;
+    VideoPlayerFactory videoPlayers;
 };
 
 ServiceState &state()
@@ -71,6 +73,14 @@ ScreenMetrics DeviceServices::screenMetrics()
     return m;
 }
 
+std::unique_ptr<VideoPlayerService> DeviceServices::makeVideoPlayer(QVideoSink *frames, QAudioOutput *sound)
+{
+    if (state().videoPlayers)
+        return state().videoPlayers(frames, sound);
+    return std::make_unique<DesktopVideoPlayer>(frames, sound);
+}
+
+void DeviceServices::setVideoPlayerFactory(VideoPlayerFactory factory) { state().videoPlayers = std::move(factory); }
 void DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener> opener) { state().urlOpener = std::move(opener); }
 void DeviceServices::setShareSheet(std::unique_ptr<ShareSheet> sheet) { state().shareSheet = std::move(sheet); }
 void DeviceServices::setPdfViewRequest(std::unique_ptr<PdfViewRequest> request) { state().pdfView = std::move(request); }
@@ -84,6 +94,7 @@ void DeviceServices::resetToDesktop()
     state().pdfView = std::make_unique<DesktopPdfViewRequest>();
     state().location.reset();
     state().metrics.reset();
+    state().videoPlayers = nullptr;
 }
 
 bool DesktopUrlOpener::isAllowedAddress(const QString &address)

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAudioOutput;
+class QVideoSink;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,16 +87,24 @@ public:
     virtual bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) = 0;
 };
 
-// Plays an address into the window; the layout shows its output.
+// Plays an address: frames into the video sink and sound into the audio
+// output it was made with (DeviceServices::makeVideoPlayer). One per video.
 class VideoPlayerService
 {
 public:
     virtual ~VideoPlayerService() = default;
-    virtual void play(const QString &address) = 0;
+    virtual void play(const QString &address) = 0; // takes the address, prepares it and plays
     virtual void pause() = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
+    virtual void resume() = 0;
+    virtual void seek(qint64 positionMs) = 0;
+    virtual qint64 position() const = 0;  // milliseconds
+    virtual qint64 duration() const = 0;  // milliseconds; 0 while unknown
+    virtual double frameRate() const = 0; // frames per second; 0 while unknown
+    virtual QString error() const = 0;    // set once the address cannot be played
 };
+using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayerService>(QVideoSink *frames, QAudioOutput *sound)>;
 
 // Screen size in pixels, density in dots per inch, orientation.
 struct ScreenMetrics
@@ -114,12 +125,14 @@ public:
     static PdfViewRequest &pdfViewRequest();
     static LocationService &location();
     static ScreenMetrics screenMetrics();
+    static std::unique_ptr<VideoPlayerService> makeVideoPlayer(QVideoSink *frames, QAudioOutput *sound);
 
     static void setUrlOpener(std::unique_ptr<UrlOpener> opener);
     static void setShareSheet(std::unique_ptr<ShareSheet> sheet);
     static void setPdfViewRequest(std::unique_ptr<PdfViewRequest> request);
     static void setLocation(std::unique_ptr<LocationService> location);
     static void setScreenMetrics(std::optional<ScreenMetrics> metrics); // nullopt: the real screen
+    static void setVideoPlayerFactory(VideoPlayerFactory factory);       // empty: the desktop player
     static void resetToDesktop();
 };
 
