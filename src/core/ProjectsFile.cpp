@@ -23,8 +23,24 @@ QString decode(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
-bool parses(const QByteArray &bytes)
+// The bytes last read or written whole and readable, so that a save after a
+// change need not parse the file it replaces again.
+struct KnownGood
 {
+    QString path;
+    QByteArray bytes;
+};
+KnownGood &knownGood()
+{
+    static KnownGood k;
+    return k;
+}
+void remember(const QString &path, const QByteArray &bytes) { knownGood() = {path, bytes}; }
+
+bool parses(const QString &path, const QByteArray &bytes)
+{
+    if (knownGood().path == path && knownGood().bytes == bytes)
+        return true;
     bool ok = false;
     JsonHelper::FromJson<Project>(decode(bytes), &ok);
     return ok;
@@ -81,6 +97,8 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
     }
     bool parsed = false;
     const QList<Project> projects = JsonHelper::FromJson<Project>(decode(*bytes), &parsed);
+    if (parsed)
+        remember(*path, *bytes);
     if (!parsed) {
         bool made = false;
         const auto copy = keptCopy(*path, *bytes, &made);
@@ -100,7 +118,7 @@ bool write(const QList<Project> &projects)
     const auto path = filePath();
     if (!path)
         return false;
-    if (const auto old = DataFolder::readBytes(*path); old && !parses(*old)) {
+    if (const auto old = DataFolder::readBytes(*path); old && !parses(*path, *old)) {
         bool made = false;
         const auto copy = keptCopy(*path, *old, &made);
         if (!copy) {
@@ -110,7 +128,11 @@ bool write(const QList<Project> &projects)
         if (made)
             Log::write(QStringLiteral("Replacing unreadable projects file; a copy is kept as ") + *copy);
     }
-    return DataFolder::writeText(*path, JsonHelper::ToJson(projects));
+    const QByteArray bytes = JsonHelper::ToJson(projects).toUtf8();
+    if (!DataFolder::writeBytes(*path, bytes))
+        return false;
+    remember(*path, bytes);
+    return true;
 }
 
 } // namespace tvx::ProjectsFile
