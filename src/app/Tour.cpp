@@ -50,7 +50,7 @@ bool languageIs(const QString &code) { return PreferenceStore::instance().getStr
 int runTour(Runtime &runtime, const QString &folder)
 {
     QDir().mkpath(folder);
-    Log::setFile(folder + QStringLiteral("/log.txt"));
+    Log::addFile(folder + QStringLiteral("/log.txt")); // beside --log, not instead of it
     runtime.window().show();
 
     QList<TourStep> steps{

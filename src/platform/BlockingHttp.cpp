@@ -79,7 +79,11 @@ void BlockingHttp::logFailedAnswer(const BlockingResponse &response)
 {
     Log::write(QStringLiteral("Request failed, Response Code : ") + QString::number(response.status)
                + QStringLiteral(" \nResponse Message : "));
-    Log::write(QString::fromUtf8(response.body));
+    // Redacted first, so that a cut never leaves part of a secret to be shown.
+    QString body = Log::redact(QString::fromUtf8(response.body));
+    if (body.size() > kLoggedBodyChars)
+        body = body.left(kLoggedBodyChars) + QStringLiteral(" [%1 more characters]").arg(body.size() - kLoggedBodyChars);
+    Log::write(body);
 }
 
 } // namespace tvx

@@ -31,8 +31,10 @@ public:
                                     const HeaderList &headers = {}, const QByteArray &body = {});
 
     // The two debug-log lines of an answer that carries no usable result:
-    // "Request failed, Response Code : <status> \nResponse Message : ", then its body.
+    // "Request failed, Response Code : <status> \nResponse Message : ", then its
+    // body, redacted and cut to kLoggedBodyChars characters.
     static void logFailedAnswer(const BlockingResponse &response);
+    static constexpr int kLoggedBodyChars = 300;
 };
 
 } // namespace tvx

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <mutex>
 
 namespace tvx {
@@ -21,6 +22,7 @@ struct LogState
     std::mutex mutex;
     bool toStderr = true;
     std::unique_ptr<QFile> file;
+    std::vector<std::unique_ptr<QFile>> extraFiles; // the tour's copy beside --log
     QStringList secrets;
     QList<QRegularExpression> secretPatterns; // one per secret
     QStringList capture;
@@ -32,24 +34,30 @@ LogState &state()
     return s;
 }
 
-// Matches `secret` however much of it an address percent-encodes: an encoder
-// may leave "+" or "/" as they are and write "%3D" or "%3d" for "=", so each
-// character may appear literally or as its %XX bytes in either case.
+// Matches `secret` in every spelling that reaches the log: each character as
+// it is, percent-encoded (an encoder may leave "+" or "/" as they are), or
+// JSON-escaped ("\u002B", "\/"), and the whole in any letter case (a server
+// that echoes a request may upper- or lower-case it).
 QRegularExpression secretPattern(const QString &secret)
 {
-    auto hexDigit = [](int v) {
-        const QChar c = QChar::fromLatin1("0123456789ABCDEF"[v]);
-        return c.isDigit() ? QString(c) : QStringLiteral("[%1%2]").arg(c, c.toLower());
-    };
+    auto hex = [](uint v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')); };
     QString pattern;
     for (const char32_t cp : secret.toUcs4()) {
         const QString literal = QString::fromUcs4(&cp, 1);
+        QStringList spellings{QRegularExpression::escape(literal)};
         QString encoded;
         for (const char byte : literal.toUtf8())
-            encoded += QLatin1Char('%') + hexDigit(uchar(byte) >> 4) + hexDigit(uchar(byte) & 0xF);
-        pattern += QStringLiteral("(?:%1|%2)").arg(QRegularExpression::escape(literal), encoded);
+            encoded += QLatin1Char('%') + hex(uchar(byte), 2);
+        spellings.append(encoded);
+        QString escaped;
+        for (const QChar unit : literal)
+            escaped += QStringLiteral("\\\\u") + hex(unit.unicode(), 4);
+        spellings.append(escaped);
+        if (cp == U'/')
+            spellings.append(QStringLiteral("\\\\/"));
+        pattern += QStringLiteral("(?:%1)").arg(spellings.join(QLatin1Char('|')));
     }
-    return QRegularExpression(pattern);
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
 } // namespace
@@ -84,11 +92,15 @@ void Log::write(const QString &rawLine)
         std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
         std::fputc('\n', stderr);
     }
-    if (s.file) {
-        s.file->write(utf8);
-        s.file->write("\n", 1);
-        s.file->flush();
-    }
+    auto toFile = [&utf8](QFile &f) {
+        f.write(utf8);
+        f.write("\n", 1);
+        f.flush();
+    };
+    if (s.file)
+        toFile(*s.file);
+    for (const auto &f : s.extraFiles)
+        toFile(*f);
 }
 
 void Log::setStderrEnabled(bool enabled)
@@ -97,18 +109,37 @@ void Log::setStderrEnabled(bool enabled)
     state().toStderr = enabled;
 }
 
+namespace {
+std::unique_ptr<QFile> openForAppend(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+        return nullptr;
+    return f;
+}
+} // namespace
+
 bool Log::setFile(const QString &path)
 {
     LogState &s = state();
     std::lock_guard lock(s.mutex);
     s.file.reset();
+    s.extraFiles.clear();
     if (path.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+    s.file = openForAppend(path);
+    return s.file != nullptr;
+}
+
+bool Log::addFile(const QString &path)
+{
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    auto f = openForAppend(path);
+    if (!f)
         return false;
-    s.file = std::move(f);
+    s.extraFiles.push_back(std::move(f));
     return true;
 }
 

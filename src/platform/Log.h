@@ -14,7 +14,8 @@ public:
     static void write(const QString &line);
 
     static void setStderrEnabled(bool enabled);
-    static bool setFile(const QString &path);   // empty path closes the file sink
+    static bool setFile(const QString &path);   // the file sink; an empty path closes every file sink
+    static bool addFile(const QString &path);   // one more file sink beside it
     static void addSecret(const QString &secret);
     static void clearSecrets();
 

@@ -1,6 +1,7 @@
 #include "BlockingHttp.h"
 #include "FrameLoop.h"
 #include "Http.h"
+#include "Log.h"
 #include "Settings.h"
 #include "TestEnv.h"
 #include "TestServer.h"
@@ -424,6 +425,35 @@ private slots:
         QCOMPARE(resumedIn, quint64(0));
         // Nobody holds the request any more: it is given up, not kept open.
         QCOMPARE(Http::inFlight(), 0);
+    }
+
+    void failedAnswerBodyIsRedactedThenCut_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("logged");
+        const QString echoed = QStringLiteral("Qx7\\/tK\\u002b2mW9=");
+        const int cut = BlockingHttp::kLoggedBodyChars;
+        QTest::newRow("short, as it is") << QStringLiteral("{\"error\":\"bad\"}") << QStringLiteral("{\"error\":\"bad\"}");
+        QTest::newRow("short, echoing the key")
+            << QStringLiteral("{\"echo\":\"") + echoed + QStringLiteral("\"}") << QStringLiteral("{\"echo\":\"[redacted]\"}");
+        // A key across the cut must not leave its first characters behind.
+        const QString longBody = QString(cut - 4, QLatin1Char('x')) + echoed + QString(900, QLatin1Char('y'));
+        const QString redacted = QString(cut - 4, QLatin1Char('x')) + QStringLiteral("[redacted]") + QString(900, QLatin1Char('y'));
+        QTest::newRow("long, key across the cut")
+            << longBody << redacted.left(cut) + QStringLiteral(" [%1 more characters]").arg(redacted.size() - cut);
+    }
+    void failedAnswerBodyIsRedactedThenCut()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, logged);
+        test::TempEnv env;
+        Settings::instance().set("sKy", "Qx7/tK+2mW9=");
+        BlockingResponse r;
+        r.answered = true;
+        r.status = 400;
+        r.body = body.toUtf8();
+        BlockingHttp::logFailedAnswer(r);
+        QCOMPARE(Log::captured(), (QStringList{"Request failed, Response Code : 400 \nResponse Message : ", logged}));
     }
 
     void stallLimitEndsSilentAndDrippingAnswers_data()

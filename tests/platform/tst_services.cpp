@@ -269,6 +269,17 @@ private slots:
         QTest::newRow("partly encoded, as a query") << "sIV" << keyLike << QStringLiteral("Qx7/tK+2mW9%3D") << none
                                                     << none;
         QTest::newRow("compiled-in key") << "apiKey" << QString() << QString() << none << none;
+        // Echoed back inside a JSON error body, or upper- or lower-cased by a server.
+        QTest::newRow("JSON slash escape") << "sKy" << keyLike << QStringLiteral("Qx7\\/tK+2mW9=") << none << none;
+        QTest::newRow("JSON unicode escapes") << "sKy" << keyLike << QStringLiteral("Qx7\\u002ftK\\u002B2mW9\\u003d")
+                                              << none << none;
+        QTest::newRow("letters escaped too") << "sIV" << keyLike << QStringLiteral("\\u0051x\\u0037/tK+2mW9=") << none
+                                             << none;
+        QTest::newRow("upper case") << "sKy" << keyLike << keyLike.toUpper() << none << none;
+        QTest::newRow("lower case") << "sKy" << keyLike << keyLike.toLower() << none << none;
+        QTest::newRow("upper case, escaped") << "sKy" << keyLike << QStringLiteral("QX7\\/TK\\u002B2MW9=") << none << none;
+        QTest::newRow("hex token upper-cased") << "auth_token" << QStringLiteral("ab12cd34ef56ab78")
+                                               << QStringLiteral("AB12CD34EF56AB78") << none << none;
         // A lone surrogate (from an escaped one in a feed) in the same line.
         QTest::newRow("line with a lone surrogate") << "sKy" << keyLike << keyLike << QString(QChar(0xDC00))
                                                     << QString(QChar::ReplacementCharacter);
@@ -302,11 +313,16 @@ private slots:
         QVERIFY(Log::setFile(path));
         Log::write("one");
         Log::write("two");
+        // The tour's copy comes beside --log, not instead of it.
+        const QString tourCopy = env.path("tour/log.txt");
+        QVERIFY(Log::addFile(tourCopy));
+        Log::write("three");
         Log::setFile(QString());
         Log::write("after the file closed");
 
-        QCOMPARE(readFile(path), QByteArray("one\ntwo\n"));
-        QCOMPARE(Log::captured(), (QStringList{"one", "two", "after the file closed"}));
+        QCOMPARE(readFile(path), QByteArray("one\ntwo\nthree\n"));
+        QCOMPARE(readFile(tourCopy), QByteArray("three\n"));
+        QCOMPARE(Log::captured(), (QStringList{"one", "two", "three", "after the file closed"}));
     }
 
     void reachabilityIsForcedOffOrOverridden_data()
