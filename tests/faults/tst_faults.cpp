@@ -1,0 +1,351 @@
+#include "AppManager.h"
+#include "Classes.h"
+#include "Controller.h"
+#include "Http.h"
+#include "Log.h"
+#include "PreferenceStore.h"
+#include "ProductIconManager.h"
+#include "ProductSelectionSceneManager.h"
+#include "Screens.h"
+#include "SeriesIconManager.h"
+#include "SeriesSelectionSceneManager.h"
+#include "Settings.h"
+#include "SettingsSceneManager.h"
+#include "TestEnv.h"
+#include "UiHandles.h"
+
+#include "Services.h"
+
+#include <QDirIterator>
+#include <QQuickItem>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+// Every host the app uses, broken in each way a network breaks, against the
+// real screens: each screen must end in its failure state with no indicator
+// left on, the cached files exactly as they were, and nothing may crash.
+//
+// One healthy demo instance serves everything; for each fault one more
+// instance answers every route with it (404, 500, half a body then a closed
+// connection, or an answer delayed past the lowered limits), and a silent host
+// takes connections and never answers. A row points one host setting at the
+// broken one, so every route of that host fails while the rest work. A new
+// screen adds a row per host it uses and a scenario that drives it.
+
+namespace {
+
+// The limits are lowered so that a delay past them costs a second.
+constexpr int kLimitSeconds = 1;
+constexpr int kDelayMs = 2500;
+
+QMap<QString, QByteArray> filesUnder(const QString &root, const QString &skipFolder = QString())
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (!skipFolder.isEmpty() && relative.startsWith(skipFolder + QLatin1Char('/')))
+            continue;
+        QFile f(path);
+        out.insert(relative, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return out;
+}
+
+bool copyFiles(const QMap<QString, QByteArray> &files, const QString &root)
+{
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        const QString path = root + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+T *screenController()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : controllersUnder(root))
+            if (auto *t = qobject_cast<T *>(c))
+                return t;
+    return nullptr;
+}
+
+template <class T>
+QList<T *> tilesIn(LayoutParent &parent)
+{
+    QList<T *> out;
+    for (QQuickItem *placed : parent.placedItems())
+        for (Controller *c : controllersUnder(placed))
+            if (auto *t = qobject_cast<T *>(c))
+                out.append(t);
+    return out;
+}
+
+// What still tells the user to wait: a visible, running busy indicator, a
+// visible loading panel, or a controller whose "loading" property holds.
+QStringList indicatorsShown()
+{
+    QStringList out;
+    for (QQuickItem *root : Screens::instance().openScreens()) {
+        QList<QQuickItem *> items{root};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            if (!item->isVisible())
+                continue;
+            if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
+                out.append(QStringLiteral("a busy indicator on ") + Screens::instance().activeScreenName());
+            if (item->objectName().startsWith(QLatin1String("pnLoading")))
+                out.append(item->objectName());
+        }
+        for (Controller *c : controllersUnder(root))
+            if (c->property("loading").toBool())
+                out.append(QString::fromLatin1(c->metaObject()->className()) + QStringLiteral(" loading"));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    tvxdemo::DemoServices m_healthy;
+    std::map<QString, std::unique_ptr<tvxdemo::DemoServices>> m_broken; // by fault, started when first needed
+    QTcpServer m_silent; // takes connections into its backlog and never answers them
+    QMap<QString, QByteArray> m_warmData; // the data folder after one good start-up, pictures aside
+    QMap<QString, QByteArray> m_warmPrefs;
+
+    QString contentDir() const { return m_dir.filePath(QStringLiteral("content")); }
+    QString iniFile() const { return m_dir.filePath(QStringLiteral("demo.ini")); }
+
+    static bool start(tvxdemo::DemoServices &services, const QString &contentDir, const QStringList &faultArgs)
+    {
+        QString error;
+        const auto options = tvxdemo::parseOptions(faultArgs, &error);
+        if (!options) {
+            qWarning("fault switch: %s", qPrintable(error));
+            return false;
+        }
+        tvxdemo::Options o = *options;
+        o.contentDir = contentDir;
+        if (!services.start(o, &error)) {
+            qWarning("demo services: %s", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    // The address of `host` on the services broken by `fault`.
+    QString brokenHost(const QString &fault, const QString &host)
+    {
+        if (fault == QLatin1String("silent"))
+            return QStringLiteral("http://127.0.0.1:%1").arg(m_silent.serverPort());
+        auto &services = m_broken[fault];
+        if (!services) {
+            services = std::make_unique<tvxdemo::DemoServices>();
+            const QStringList args = fault == QLatin1String("drop")    ? QStringList{"--drop", "/*"}
+                                     : fault == QLatin1String("delay") ? QStringList{"--delay", "/*=" + QString::number(kDelayMs)}
+                                                                       : QStringList{"--fail", "/*=" + fault};
+            if (!start(*services, contentDir(), args)) {
+                services.reset();
+                return QString();
+            }
+        }
+        for (int h = 0; h < tvxdemo::HostCount; ++h)
+            if (tvxdemo::hostName(tvxdemo::Host(h)) == host)
+                return services->settings().url(tvxdemo::Host(h));
+        return QString();
+    }
+
+    void useDemoSettings()
+    {
+        Settings::instance().load(iniFile());
+        Settings::instance().set(QStringLiteral("BlockingTimeoutSeconds"), QString::number(kLimitSeconds));
+        Settings::instance().set(QStringLiteral("StallTimeoutSeconds"), QString::number(kLimitSeconds));
+    }
+
+    static bool startUp()
+    {
+        Screens::instance().open(QStringLiteral("AppStart"));
+        return stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("SeriesSelectionScreen"); },
+                         20000);
+    }
+
+    static bool seriesTilesSettled(QList<SeriesIconManager *> *tiles)
+    {
+        auto *list = screenController<SeriesSelectionSceneManager>();
+        if (!list)
+            return false;
+        stepFrames(2); // the list is built and its tiles start
+        *tiles = tilesIn<SeriesIconManager>(list->DataContainer);
+        return !tiles->isEmpty() && settled();
+    }
+
+    static bool settled()
+    {
+        if (stepUntil([] { return indicatorsShown().isEmpty() && Http::inFlight() == 0; }, 20000))
+            return true;
+        qWarning("still waiting: %s; %d requests", qPrintable(indicatorsShown().join(", ")), Http::inFlight());
+        return false;
+    }
+
+    // Scenarios: each runs its screen into the failure the row sets up and checks its failure state.
+
+    void startUpScenario()
+    {
+        QVERIFY(startUp());
+        QVERIFY(!Screens::instance().openScreenNames().contains(QStringLiteral("LoginScreen")));
+        // Each feed is the cached one.
+        AppManager *app = AppManager::find();
+        QCOMPARE(app->ProductsData, QString::fromUtf8(m_warmData.value(QStringLiteral("Products/Products_us.txt"))));
+        QCOMPARE(app->ContactsData, QString::fromUtf8(m_warmData.value(QStringLiteral("Contact/contacts.txt"))));
+    }
+
+    void seriesListScenario()
+    {
+        QVERIFY(startUp());
+        QList<SeriesIconManager *> tiles;
+        QVERIFY(seriesTilesSettled(&tiles));
+        for (SeriesIconManager *tile : tiles)
+            QVERIFY2(tile->imThumbnail.overrideSprite().isNull(), qPrintable(tile->txtSeriesName.text()));
+    }
+
+    void productListScenario()
+    {
+        QVERIFY(startUp());
+        QList<SeriesIconManager *> series;
+        QVERIFY(seriesTilesSettled(&series));
+        QObject *button = findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries"));
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
+        auto *list = screenController<ProductSelectionSceneManager>();
+        QVERIFY(list);
+        stepFrames(2);
+        const QList<ProductIconManager *> tiles = tilesIn<ProductIconManager>(list->DataContainer);
+        QVERIFY(!tiles.isEmpty());
+        QVERIFY(settled());
+        for (ProductIconManager *tile : tiles)
+            QVERIFY2(tile->imThumbnail.overrideSprite().isNull(), qPrintable(tile->txtProductName.text()));
+    }
+
+    void settingsScenario()
+    {
+        QVERIFY(startUp());
+        Screens::instance().open(QStringLiteral("SettingsScene"));
+        QVERIFY(stepUntil([] { return screenController<SettingsSceneManager>() != nullptr; }));
+        stepFrames(2);
+        SettingsSceneManager *settings = screenController<SettingsSceneManager>();
+        const QList<DropdownOption> options = settings->dp_Languages.options();
+        const auto russian = std::find_if(options.begin(), options.end(),
+                                          [](const DropdownOption &o) { return o.text == QStringLiteral("Русский"); });
+        QVERIFY(russian != options.end());
+        settings->dp_Languages.setValue(int(russian - options.begin()));
+        AppManager *app = AppManager::find();
+        QCOMPARE(app->CurrentLanguage, QStringLiteral("ru"));
+        stepFrames(2);
+        QVERIFY(stepUntil([] { return Http::inFlight() == 0; }, 20000));
+        stepFrames(2);
+        // The failed feed leaves the cached one of the chosen language in use.
+        QCOMPARE(app->ProductsData, QString::fromUtf8(m_warmData.value(QStringLiteral("Products/Products_ru.txt"))));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("CurrentLanguage")), QStringLiteral("ru"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start(m_healthy, contentDir(), {}));
+        QString error;
+        QVERIFY2(m_healthy.settings().writeIni(iniFile(), &error), qPrintable(error));
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+
+        // A warm cache: one good start-up, and the Russian feed fetched once.
+        ScreenEnv env;
+        useDemoSettings();
+        QVERIFY(startUp());
+        AppManager *app = AppManager::find();
+        for (const char *language : {"ru", "us"}) {
+            app->SetLanguage(QString::fromLatin1(language));
+            QVERIFY(stepUntil([&] { return Http::inFlight() == 0 && app->ProductsData.contains(QLatin1String("\"number\"")); }));
+        }
+        Screens::instance().open(QStringLiteral("SettingsScene"));
+        stepFrames(3);
+        QVERIFY(stepUntil([] { return Http::inFlight() == 0; }));
+        m_warmData = filesUnder(env.dataDir(), QStringLiteral("img"));
+        m_warmPrefs = filesUnder(QFileInfo(env.prefsFile()).absolutePath());
+        QVERIFY(m_warmData.contains(QStringLiteral("Loc/loc.txt")));
+        QVERIFY(m_warmData.contains(QStringLiteral("Loc/txt/loc_ru.txt")));
+        QVERIFY(m_warmData.contains(QStringLiteral("Products/Products_ru.txt")));
+        QVERIFY(m_warmData.contains(QStringLiteral("Contact/contacts.txt")));
+    }
+
+    void screenEndsInItsFailureState_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("host"); // the host setting pointed at the broken services
+        QTest::addColumn<QString>("fault"); // 404, 500, drop, delay, silent
+
+        const std::pair<const char *, const char *> uses[] = {
+            {"start-up", "ProductApiHost"},       // product feed
+            {"start-up", "ContentHost"},          // localization index and files, contacts
+            {"series list", "ProductMediaHost"},  // picture lookups and pictures
+            {"product list", "ProductMediaHost"}, // picture lookups and pictures
+            {"settings", "ProductApiHost"},       // the feed of the chosen language
+        };
+        for (const auto &[screen, host] : uses)
+            for (const char *fault : {"404", "500", "drop", "delay", "silent"})
+                QTest::addRow("%s, %s %s", screen, host, fault) << screen << host << fault;
+    }
+
+    void screenEndsInItsFailureState()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, host);
+        QFETCH(QString, fault);
+        const QString broken = brokenHost(fault, host);
+        QVERIFY(!broken.isEmpty());
+
+        ScreenEnv env;
+        QVERIFY(copyFiles(m_warmData, env.dataDir()));
+        QVERIFY(copyFiles(m_warmPrefs, QFileInfo(env.prefsFile()).absolutePath()));
+        PreferenceStore::instance().open(env.prefsFile());
+        useDemoSettings();
+        Settings::instance().set(host == QLatin1String("SearchHost") ? QStringLiteral("SearchHostTemplate") : host, broken);
+
+        using Scenario = void (TestFaults::*)();
+        const QHash<QString, Scenario> scenarios{{QStringLiteral("start-up"), &TestFaults::startUpScenario},
+                                                 {QStringLiteral("series list"), &TestFaults::seriesListScenario},
+                                                 {QStringLiteral("product list"), &TestFaults::productListScenario},
+                                                 {QStringLiteral("settings"), &TestFaults::settingsScenario}};
+        QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
+        (this->*scenarios.value(screen))();
+        if (QTest::currentTestFailed())
+            return;
+
+        // (The start-up screen is gone; the list it opened has only begun its pictures.)
+        const QStringList left = indicatorsShown();
+        QVERIFY2(left.isEmpty() || screen == QLatin1String("start-up"), qPrintable(left.join(", ")));
+        QVERIFY(Controller::bindingErrors().isEmpty());
+        // The cached files are byte for byte what they were; no picture was kept.
+        const QMap<QString, QByteArray> now = filesUnder(env.dataDir());
+        for (auto it = m_warmData.constBegin(); it != m_warmData.constEnd(); ++it)
+            QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key()));
+        if (screen != QLatin1String("start-up"))
+            QCOMPARE(filesUnder(env.dataDir() + "/img").keys(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
