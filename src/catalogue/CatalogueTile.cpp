@@ -5,6 +5,12 @@
 #include "FrameLoop.h"
 #include "ImageCache.h"
 #include "Loaders.h"
+#include "Log.h"
+#include "Background.h"
+#include "Pictures.h"
+#include "SpriteImage.h"
+
+#include <QFile>
 
 namespace tvx {
 
@@ -23,9 +29,26 @@ void CatalogueTile::setLoading(bool on)
 {
     if (m_loading == on)
         return;
+    const bool was = loading();
     m_loading = on;
-    emit loadingChanged();
+    if (was != loading())
+        emit loadingChanged();
 }
+
+void CatalogueTile::setDecoding(int delta)
+{
+    const bool was = loading();
+    m_decoding += delta;
+    if (was != loading())
+        emit loadingChanged();
+}
+
+namespace {
+Pictures::Fit fitOf(const SpriteImage *element)
+{
+    return element && element->fillMode() == SpriteImage::PreserveAspectCrop ? Pictures::Fit::Cover : Pictures::Fit::Inside;
+}
+} // namespace
 
 CatalogueTile::Cached CatalogueTile::showCached(const QString &key, Image &target)
 {
@@ -34,8 +57,29 @@ CatalogueTile::Cached CatalogueTile::showCached(const QString &key, Image &targe
         return Cached::Refused;
     if (!DataFolder::exists(*file))
         return Cached::Missing;
-    LoadHelper::LoadLocalImageIntoSprite(*file, target);
+    startTask(this, showFile(*file, target));
     return Cached::Shown;
+}
+
+Task CatalogueTile::showFile(QString file, Image &target)
+{
+    setDecoding(+1);
+    const QSize shown = Pictures::shownSize(target.element());
+    const Pictures::Fit fit = fitOf(target.element());
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    auto decoding = inBackground([file, shown, fit] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? Pictures::decode(f.readAll(), shown, fit) : QImage();
+    });
+    const QImage picture = co_await decoding;
+    if (picture.isNull()) {
+        // Not kept: the next time the tile is made it is fetched again.
+        Log::write(QStringLiteral("Cached image is no whole picture, removed: ") + file);
+        QFile::remove(file);
+    } else {
+        target.setOverrideSprite(picture);
+    }
+    setDecoding(-1);
 }
 
 void CatalogueTile::downloadPicture(const QString &lookupAnswer, const QString &member, OnImageLoadedDelegate done)
@@ -51,9 +95,25 @@ void CatalogueTile::downloadPicture(const QString &lookupAnswer, const QString &
 void CatalogueTile::storeAndShow(const QString &key, const std::optional<QByteArray> &bytes, Image &target)
 {
     const auto file = ImageCache::path(key);
-    if (bytes && file && ImageCache::store(*file, *bytes))
-        LoadHelper::LoadLocalImageIntoSprite(*file, target);
+    if (bytes && file)
+        startTask(this, storeAndShowTask(*file, *bytes, target));
     setLoading(false);
+}
+
+Task CatalogueTile::storeAndShowTask(QString file, QByteArray bytes, Image &target)
+{
+    setDecoding(+1);
+    const QSize shown = Pictures::shownSize(target.element());
+    const Pictures::Fit fit = fitOf(target.element());
+    auto decoding = inBackground([bytes, shown, fit] { return Pictures::decode(bytes, shown, fit); });
+    const QImage picture = co_await decoding;
+    // Only a whole picture is kept: a cached file is never looked up again,
+    // so a broken or truncated one would leave the tile without its picture for good.
+    if (picture.isNull())
+        Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + file);
+    else if (DataFolder::writeBytes(file, bytes))
+        target.setOverrideSprite(picture);
+    setDecoding(-1);
 }
 
 } // namespace tvx

@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "Delegates.h"
+#include "Task.h"
 #include "UiHandles.h"
 
 #include <optional>
@@ -17,7 +18,8 @@ class AppManager;
 class CatalogueTile : public Controller
 {
     Q_OBJECT
-    // The tile shows a loading indicator while its picture is on the way.
+    // The tile shows a loading indicator while its picture is on the way,
+    // downloaded or decoded.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
@@ -26,7 +28,7 @@ public:
     QPointer<AppManager> m_manager;
 
     void start() override;
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_loading || m_decoding > 0; }
     // The shared state, also for a tap that comes before the tile has started.
     AppManager *manager();
 
@@ -36,16 +38,22 @@ signals:
 protected:
     void setLoading(bool on);
 
-    // The image cache, shared by both kinds of tile: the picture of `key`
+    // The image cache, shared by every kind of tile: the picture of `key`
     // (a series slug or a product number) shown from the data folder, looked
-    // up in a media-site answer, and stored once downloaded.
+    // up in a media-site answer, and stored once downloaded. Pictures are
+    // decoded off the UI thread at the size the element shows them; a
+    // download is stored only when it is a whole picture.
     enum class Cached { Shown, Missing, Refused };
     Cached showCached(const QString &key, Image &target);
     void downloadPicture(const QString &lookupAnswer, const QString &member, OnImageLoadedDelegate done);
     void storeAndShow(const QString &key, const std::optional<QByteArray> &bytes, Image &target);
 
 private:
+    Task showFile(QString file, Image &target);
+    Task storeAndShowTask(QString file, QByteArray bytes, Image &target);
+    void setDecoding(int delta);
     bool m_loading = false;
+    int m_decoding = 0;
 };
 
 } // namespace tvx

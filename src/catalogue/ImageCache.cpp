@@ -1,8 +1,6 @@
 #include "ImageCache.h"
 
 #include "DataFolder.h"
-#include "Loaders.h"
-#include "Log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,15 +18,6 @@ QString imageAddress(const QString &answer, const QString &member)
     const QJsonValue value = QJsonDocument::fromJson(answer.toUtf8()).array().at(0).toObject().value(member);
     const QString address = value.toString();
     return address == QLatin1String("Null") ? QString() : address;
-}
-
-bool store(const QString &file, const QByteArray &bytes)
-{
-    if (LoadHelper::spriteFromBytes(bytes).isNull()) {
-        Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + file);
-        return false;
-    }
-    return DataFolder::writeBytes(file, bytes);
 }
 
 } // namespace tvx::ImageCache

@@ -16,9 +16,4 @@ std::optional<QString> path(const QString &key);
 // empty or "Null".
 QString imageAddress(const QString &answer, const QString &member);
 
-// Replaces the cached file with the downloaded bytes as they are, atomically.
-// Bytes that are no picture are not kept: a cached file is never looked up
-// again, so a broken one would leave the tile empty for good.
-bool store(const QString &file, const QByteArray &bytes);
-
 } // namespace tvx::ImageCache

@@ -205,8 +205,8 @@ private slots:
         QVERIFY(tiles[0]->imThumbnail.overrideSprite().isNull());
         QVERIFY(tiles[0]->loading());
 
-        stepFrames(7); // > 0.1 s
-        QVERIFY(allLoaded(tiles));
+        stepFrames(7); // > 0.1 s: the cached files are read, decoded off the UI thread
+        QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
         QVERIFY(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::red));
         for (int i = 1; i < series.size(); ++i)
             QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::blue));
@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("picture 404") << good << 200 << "404" << false;
         QTest::newRow("download dropped") << good << 200 << "drop" << false;
         QTest::newRow("not a picture") << good << 200 << "html" << false;
+        // Decodes in part, but is no whole picture: not kept, so fetched again next time.
+        QTest::newRow("truncated jpeg") << good << 200 << "truncated" << false;
     }
     void seriesImageLookup()
     {
@@ -292,6 +294,8 @@ private slots:
                 reply.dropMidBody = true;
             else if (serving == "html")
                 reply = served("<html>busy</html>", "text/html");
+            else if (serving == "truncated")
+                reply.body = pictureBytes("JPG", Qt::green, QSize(400, 300)).chopped(2);
             site.server.get("/media/" + s.slug.toUtf8() + ".jpg", reply);
         }
         QVERIFY(openHolder(env));
@@ -373,9 +377,9 @@ private slots:
         QVERIFY(openProducts(env, feed, Series{4, "s", "S", ""}));
         const auto tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), 2);
-        // The cached one shows as soon as the list is built, with no wait and no request.
+        // The cached one shows with no wait and no request, once decoded off the UI thread.
+        QVERIFY(stepUntil([&] { return !tiles[0]->loading(); }));
         QVERIFY(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::blue));
-        QVERIFY(!tiles[0]->loading());
 
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
         QCOMPARE(site.lookedUpSlugs(), QByteArrayList{"102"});

@@ -47,7 +47,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("whole");
-        const QImage picture = halves(QSize(64, 48));
+        // Big enough that most of the file is scan data, not tables.
+        QImage picture = halves(QSize(320, 240));
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; x += 3)
+                picture.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
         const QByteArray jpeg = encoded(picture, "JPG");
         const QByteArray progressive = encoded(picture, "JPG", true);
         const QByteArray png = encoded(picture, "PNG");

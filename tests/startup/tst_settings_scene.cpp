@@ -5,6 +5,7 @@
 #include "Screens.h"
 #include "Settings.h"
 #include "SettingsSceneManager.h"
+#include "SpriteProvider.h"
 #include "TestEnv.h"
 #include "TestServer.h"
 
@@ -79,6 +80,26 @@ class TestSettingsScene : public QObject
 {
     Q_OBJECT
 private slots:
+    // The flag pictures the drop-down hands to QML leave the picture store
+    // with the screen: opening the screen again and again keeps no more than
+    // one screen's flags.
+    void flagPicturesLeaveWithTheScreen()
+    {
+        ScreenEnv env;
+        writeIndex(env, {"us", "e", "ru"});
+        QVERIFY(openSettings(env, "us"));
+        const int flags = int(settings()->dp_Languages.options().size());
+        QCOMPARE(flags, 3);
+        for (int cycle = 0; cycle < 8; ++cycle)
+            QVERIFY(openSettings(env, "us"));
+        stepFrames(2);
+        QVERIFY2(SpriteProvider::storedCount() <= flags, qPrintable(QString::number(SpriteProvider::storedCount())));
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(2);
+        // Released once nothing holds them, at the store's next use.
+        QCOMPARE(SpriteProvider::storedCount(), 0);
+    }
+
     void languageList_data()
     {
         QTest::addColumn<bool>("indexCached");
