@@ -205,7 +205,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
                 NeedsUpdate = false;
                 setSaveColour(SaveCurrent);
             } else {
-                Log::write(download->errorText());
+                Log::write(QStringLiteral("Document not saved, ") + url + QStringLiteral(": ") + download->errorText());
             }
         }
     }

@@ -73,7 +73,8 @@ void ProductSceneManager::SetProductData()
     if (m_manager)
         currentProduct = m_manager->CurrentProduct;
     txtProductName.setText(currentProduct.name);
-    txtProductSubtitle.setText(Classes::StripHTML(currentProduct.short_description));
+    // The converted paragraphs lead with line breaks that a subtitle has no use for.
+    txtProductSubtitle.setText(Classes::StripHTML(currentProduct.short_description).trimmed());
     CreateDescriptionSections(currentProduct.long_description);
     // The documents and the media lookup run side by side.
     DownloadProductDocuments();
@@ -429,6 +430,7 @@ void ProductSceneManager::ShowLoginScreen()
 void ProductSceneManager::HideLoginScreen()
 {
     m_LoginPanel.setActive(false);
+    txtServerResponse.setText(QString());
     txtPassword.setText(QString());
 }
 

@@ -1,0 +1,501 @@
+#include "AppManager.h"
+#include "Classes.h"
+#include "DataFolder.h"
+#include "DeviceServices.h"
+#include "DialogPanel.h"
+#include "Log.h"
+#include "ProductPageSupport.h"
+#include "ProductSelectionSceneManager.h"
+#include "Screens.h"
+#include "SpriteImage.h"
+
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+Product product(const QString &number = "5500", const QString &longDescription = "<p>Repairs.</p><ul><li>Fast</li></ul>")
+{
+    Product p;
+    p.number = number;
+    p.name = "Tervoxa " + number + " Metal Repair";
+    p.short_description = "<p>A <b>putty</b>&nbsp;for metal</p>";
+    p.long_description = longDescription;
+    return p;
+}
+
+QByteArray compact(const QJsonArray &a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); }
+
+QStringList subtitles(ProductSceneManager *p)
+{
+    QStringList out;
+    for (FormulationDocuments *g : groups(p))
+        out << g->txtProductSubtitle.text() + (g->imIsPrimary.isActive() ? "*" : "");
+    return out;
+}
+
+QStringList titles(const QList<DocumentLinkManager *> &links)
+{
+    QStringList out;
+    for (DocumentLinkManager *l : links)
+        out << l->DocumentType + ":" + l->DocumentTitle;
+    return out;
+}
+
+QStringList optionTexts(ProductSceneManager *p)
+{
+    QStringList out;
+    for (const DropdownOption &o : p->dp_Languages.options())
+        out << o.text;
+    return out;
+}
+
+
+} // namespace
+
+class TestProductPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The feed's description markup, converted and split into the two sections.
+    void descriptionIsSplitAtTheFirstBreak_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("benefits"); // "<none>": no key-benefits section
+        QTest::newRow("paragraph then list")
+            << "<p>Repairs&nbsp;cracks.</p><hr/><h4>Benefits</h4><ul><li>Up to 120&deg;C</li><li>Fast</li></ul>"
+            << "Repairs cracks." << "<br><b>Benefits</b><br><br> \u2022 Up to 120\u00b0C<br> \u2022 Fast<br><br>";
+        QTest::newRow("no paragraph, the list's break splits")
+            << "Good for shafts<ul><li>Hard</li></ul>" << "Good for shafts" << " \u2022 Hard<br><br>";
+        QTest::newRow("no break at all: all description") << "Plain text &deg;F only" << "Plain text \u00b0F only"
+                                                          << "<none>";
+        QTest::newRow("degree with a space stays as typed")
+            << "<p>Up to 90&deg; C</p>" << "Up to 90&deg; C" << "";
+        QTest::newRow("opening anchors go, their text and closing tag stay")
+            << "<p>See <a href=\"https://x.example/g\">the guide</a>.</p><ul><li>Read <A  HREF='y'>more</a></li></ul>"
+            << "See the guide</a>." << "<br> \u2022 Read more</a><br><br>";
+        QTest::newRow("replacements are case-sensitive") << "<P>Upper</P><br>rest" << "<P>Upper</P>" << "rest";
+        QTest::newRow("both rule forms removed") << "<p>A<hr />B<hr/>C</p>" << "ABC" << "";
+    }
+    void descriptionIsSplitAtTheFirstBreak()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, description);
+        QFETCH(QString, benefits);
+        const auto s = ProductSceneManager::SplitDescription(input);
+        QCOMPARE(s.description, description);
+        QCOMPARE(s.keyBenefits.value_or("<none>"), benefits);
+    }
+
+    // Name, subtitle, the two sections, the picture strip; requests side by side.
+    void pageShowsTheProduct()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray red = pictureBytes("PNG", QColor(200, 20, 20));
+        TestServer::Reply picture;
+        picture.body = red;
+        picture.contentType = "image/png";
+        site.server.get("/pics/1.png", picture);
+        site.media = TestServer::json(R"([{"id":1,"media_details":{"sizes":{"large":{"source_url":")"
+                                      + site.server.url("/pics/1.png").toUtf8()
+                                      + R"("}}}},{"id":2,"media_details":{"sizes":{}}},)"
+                                        R"({"id":3,"media_details":{"sizes":{"large":{"source_url":"Null"}}}}])");
+        // The documents answer comes late; the picture lookups must not wait for it.
+        site.documents.delayMs = 600;
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QCOMPARE(p->txtProductName.text(), QStringLiteral("Tervoxa 5500 Metal Repair"));
+        QCOMPARE(p->txtProductSubtitle.text(), Classes::StripHTML(product().short_description).trimmed());
+        QVERIFY(p->txtProductSubtitle.text().startsWith("A putty"));
+
+        const auto sections = p->tr_AcordionContainer.placedItems();
+        QCOMPARE(sections.size(), 2);
+        auto *first = componentOf<DescriptionSection>(sections[0]);
+        auto *second = componentOf<DescriptionSection>(sections[1]);
+        QVERIFY(first && second);
+        QCOMPARE(first->txtTitle.text(), QStringLiteral("Description us"));
+        QCOMPARE(first->txtLongDescription.text(), QStringLiteral("Repairs."));
+        QVERIFY(first->isOpen());
+        QCOMPARE(second->txtTitle.text(), QStringLiteral("Key benefits us"));
+        QCOMPARE(second->txtLongDescription.text(), QStringLiteral("<br> \u2022 Fast<br><br>"));
+        QVERIFY(!second->isOpen());
+
+        QVERIFY(stepUntil([&] { return p->tr_GalleryContainer.count() == 3; }));
+        QVERIFY(!p->ProductDocsData); // still waiting: the requests run side by side
+        QCOMPARE(site.requestsTo("/wp-json/wp/v2/media").first().query,
+                 QByteArray("parent=77&_fields=title,media_details,id&orderby=id&order=asc"));
+        auto *shown = componentOf<ProductGalleryItem>(p->tr_GalleryContainer.placedItems()[0]);
+        QVERIFY(stepUntil([&] { return !shown->imProductImage.overrideSprite().isNull(); }));
+        QCOMPARE(shown->imProductImage.overrideSprite().pixelColor(1, 1), QColor(200, 20, 20));
+        QCOMPARE(site.requestsTo("/pics/1.png").size(), 1); // "Null" and a missing size are not fetched
+        QVERIFY(stepUntil([&] { return bool(p->ProductDocsData); }));
+    }
+
+    // Without a break the whole text is the description; the page is built as usual.
+    void descriptionWithoutBreakHasNoBenefitsSection()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        site.idLookup = TestServer::json("[]"); // no entry on the media site
+        site.documents = TestServer::json(compact({docSet("us", "A", true)}));
+        QVERIFY(openPage(env, product("5500", "Just one line &deg;F")));
+        ProductSceneManager *p = page();
+        QCOMPARE(p->tr_AcordionContainer.count(), 1);
+        QCOMPARE(componentOf<DescriptionSection>(p->tr_AcordionContainer.placedItems()[0])->txtLongDescription.text(),
+                 QStringLiteral("Just one line \u00b0F"));
+        QVERIFY(documentsShown(p, 1));
+        // A product without a media entry still asks for media, with an empty parent.
+        QVERIFY(stepUntil([&] { return !site.requestsTo("/wp-json/wp/v2/media").isEmpty(); }));
+        QVERIFY(site.requestsTo("/wp-json/wp/v2/media").first().query.startsWith("parent=&"));
+    }
+
+    // Closing the page uncovers the list exactly as it was: same items, same scroll position.
+    void closingThePageKeepsTheListAsItWas()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        QVERIFY(openHolder(env));
+        QJsonArray feed;
+        for (int i = 0; i < 30; ++i)
+            feed.append(QJsonObject{{"number", QString::number(7000 + i)}, {"name", "Product " + QString::number(i)},
+                                    {"series_id", "4"}});
+        AppManager *app = AppManager::find();
+        app->ProductsData = QString::fromUtf8(compact(feed));
+        app->CurrentSeries.id = 4;
+        QVERIFY(env.openScreen("ProductSelectionScreen"));
+        QPointer<ProductSelectionSceneManager> list;
+        for (Controller *c : controllersUnder(Screens::instance().openScreens().first()))
+            if (auto *l = qobject_cast<ProductSelectionSceneManager *>(c))
+                list = l;
+        QVERIFY(list);
+        stepFrames(3);
+        QObject *flick = nullptr;
+        for (QQuickItem *i : Screens::instance().openScreens().first()->findChildren<QQuickItem *>())
+            if (i->inherits("QQuickFlickable") && i->property("contentHeight").toDouble() > i->height())
+                flick = i;
+        QVERIFY(flick);
+        flick->setProperty("contentY", 900.0);
+        const QList<QQuickItem *> tiles = list->DataContainer.placedItems();
+
+        app->CurrentProduct = product();
+        Screens::instance().openOnTop("ProductScene");
+        stepFrames(3);
+        QCOMPARE(Screens::instance().openScreenNames(), (QStringList{"ProductSelectionScreen", "ProductScene"}));
+        page()->GetBack();
+        stepFrames(2);
+        QCOMPARE(Screens::instance().openScreenNames(), QStringList{"ProductSelectionScreen"});
+        QVERIFY(list);
+        QCOMPARE(list->DataContainer.placedItems(), tiles);
+        QCOMPARE(flick->property("contentY").toDouble(), 900.0);
+    }
+
+    // Groups and links of one language: primary first, type order, flags, text values.
+    void documentsAreGroupedByFormulation_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("groups");      // formulation, "*" for the primary mark
+        QTest::addColumn<QStringList>("firstLinks");  // of the first group
+        QTest::addColumn<QStringList>("options");
+
+        QJsonObject twoCr = docSet("us", "B", false, {"PF"});
+        twoCr.insert("CR", QJsonArray{doc("https://d.example/cr1.pdf"), doc("https://d.example/cr2.pdf")});
+        QJsonObject sdEmptyFirst = docSet("us", "A", "true", {"IF"});
+        sdEmptyFirst.insert("SD", QJsonArray{doc(""), doc("https://d.example/sd.pdf", 1, "d", "Later")});
+        QJsonObject noIso = docSet("us", "X", true);
+        noIso.remove("iso_code");
+
+        QTest::newRow("second set primary goes on top")
+            << compact({docSet("us", "A", false), docSet("us", "B", true)}) << QStringList{"B*", "A"}
+            << QStringList{"CR:Chemical resistance us", "PF:Flyer us"} << QStringList{"English (US)"};
+        QTest::newRow("two primaries: reverse feed order on top")
+            << compact({docSet("us", "A", true), docSet("us", "B", false), docSet("us", "C", "true")})
+            << QStringList{"C*", "A*", "B"} << QStringList{"CR:Chemical resistance us", "PF:Flyer us"}
+            << QStringList{"English (US)"};
+        QTest::newRow("type order, SD with its own titles, CE as dots")
+            << compact({docSet("us", "A", true, {"SD", "CE", "IF", "PSS", "PF", "CR"})}) << QStringList{"A*"}
+            << QStringList{"CR:Chemical resistance us", "PF:Flyer us", "PSS:Specification us",
+                           "IF:Instructions us", "CE:...", "SD:Base us", "SD:Hardener us"}
+            << QStringList{"English (US)"};
+        QTest::newRow("only the first CR")
+            << compact({twoCr}) << QStringList{"B"} << QStringList{"CR:Chemical resistance us", "PF:Flyer us"}
+            << QStringList{"English (US)"};
+        QTest::newRow("SD starting with an empty address shows none")
+            << compact({sdEmptyFirst}) << QStringList{"A*"} << QStringList{"IF:Instructions us"}
+            << QStringList{"English (US)"};
+        QTest::newRow("numbers as text; other languages offered once, flagless left out")
+            << compact({docSet("e", "A", true), QJsonObject{{"iso_code", "us"}, {"formulation_number", 1234},
+                                                         {"is_primary", 1}, {"PF", QJsonArray{doc("https://d.example/pf.pdf")}}},
+                     docSet("zz", "A", true), docSet("ru", "A", true), docSet("e", "B", false), noIso})
+            << QStringList{"1234"} << QStringList{"PF:Flyer us"}
+            << QStringList{"English (US)", "Espa\u00f1ol", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"};
+        QTest::newRow("no set in the current language") << compact({docSet("p", "A", true)}) << QStringList{}
+                                                        << QStringList{} << QStringList{"English (US)", "Portugu\u00eas"};
+        QTest::newRow("empty list") << QByteArray("[]") << QStringList{} << QStringList{} << QStringList{"English (US)"};
+        QTest::newRow("JSON but no list: as empty") << QByteArray(R"({"error":"none"})") << QStringList{}
+                                                    << QStringList{} << QStringList{"English (US)"};
+        QTest::newRow("not JSON: no options") << QByteArray("<html>oops</html>") << QStringList{} << QStringList{}
+                                              << QStringList{};
+    }
+    void documentsAreGroupedByFormulation()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, groups);
+        QFETCH(QStringList, firstLinks);
+        QFETCH(QStringList, options);
+        ScreenEnv env;
+        ProductSite site;
+        site.documents = TestServer::json(answer);
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, int(groups.size())));
+        QCOMPARE(subtitles(p), groups);
+        if (!groups.isEmpty())
+            QCOMPARE(titles(linksOf(tvx::test::groups(p).first())), firstLinks);
+        QCOMPARE(optionTexts(p), options);
+        // Every group and link of the language shown, and nothing else.
+        QCOMPARE(p->InstantiatedDocuments.size(), groups.size() + allLinks(p).size());
+    }
+
+    // Picking languages quickly builds only the last one, from the kept answer.
+    void languageChangeBuildsOnlyTheLastChoice()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        site.documents = TestServer::json(
+            compact({docSet("us", "A", true), docSet("e", "E1", true), docSet("e", "E2", false), docSet("ru", "R", true)}));
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        QCOMPARE(optionTexts(p), (QStringList{"English (US)", "Espa\u00f1ol", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"}));
+        p->ShowLanguage(2);
+        QCOMPARE(groups(p).size(), 0); // the old groups go at once
+        stepFrames(3);
+        p->ShowLanguage(1); // within the first choice's wait
+        stepFrames(30);
+        QCOMPARE(subtitles(p), (QStringList{"E1*", "E2"}));
+        QCOMPARE(site.requestsTo("/api/").size(), 1);
+    }
+
+    // A saved copy's colour: grey none, blue matching, orange differing; an
+    // unknown reported size never marks a copy as differing.
+    void saveButtonShowsTheCopysState_data()
+    {
+        QTest::addColumn<QJsonValue>("reported");
+        QTest::addColumn<int>("saved"); // bytes on the device, -1 none
+        QTest::addColumn<QString>("state");
+        QTest::newRow("no copy") << QJsonValue(500) << -1 << "none";
+        QTest::newRow("same size") << QJsonValue(500) << 500 << "current";
+        QTest::newRow("same size given as text") << QJsonValue("500") << 500 << "current";
+        QTest::newRow("other size") << QJsonValue(500) << 400 << "outdated";
+        QTest::newRow("size not a decimal") << QJsonValue("0x1f4") << 400 << "current";
+        QTest::newRow("size with a fraction") << QJsonValue(400.5) << 400 << "current";
+        QTest::newRow("size missing") << QJsonValue() << 400 << "current";
+        QTest::newRow("size negative text") << QJsonValue("-400") << 400 << "current";
+    }
+    void saveButtonShowsTheCopysState()
+    {
+        QFETCH(QJsonValue, reported);
+        QFETCH(int, saved);
+        QFETCH(QString, state);
+        ScreenEnv env;
+        ProductSite site;
+        QJsonObject set = docSet("us", "A-1", true, {});
+        set.insert("PF", QJsonArray{doc("https://d.example/files/flyer.pdf?v=2", reported)});
+        site.documents = TestServer::json(compact({set}));
+        const QString path = env.dataDir() + "/5500/A-1/PF/flyer.pdf";
+        if (saved >= 0)
+            writeFile(path, pdfOf(saved));
+        QVERIFY(openPage(env, product()));
+        QVERIFY(documentsShown(page(), 1));
+        DocumentLinkManager *link = allLinks(page()).first();
+        QCOMPARE(link->SavePath, path);
+        QCOMPARE(link->saveState(), state);
+        const QColor expected = state == "none"      ? DocumentLinkManager::SaveNone
+                                : state == "current" ? DocumentLinkManager::SaveCurrent
+                                                     : DocumentLinkManager::SaveOutdated;
+        QCOMPARE(link->btnDownloadImage.element()->tint().rgb(), expected.rgb());
+    }
+
+    // Saving: only a whole PDF is kept; a failure is told and opens no overlay.
+    void savingKeepsOnlyAWholePdf_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<bool>("toProject");
+        QTest::addColumn<bool>("saved");
+        const QByteArray pdf = pdfOf(150 * 1024);
+        for (const bool project : {false, true}) {
+            const char *how = project ? "to a project" : "on the device";
+            QTest::addRow("good PDF %s", how) << 200 << pdf << false << project << true;
+            QTest::addRow("error page with 200 %s", how) << 200 << QByteArray("<html>gone</html>") << false << project << false;
+            QTest::addRow("404 %s", how) << 404 << QByteArray("missing") << false << project << false;
+            QTest::addRow("connection cut %s", how) << 200 << pdf << true << project << false;
+        }
+    }
+    void savingKeepsOnlyAWholePdf()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, drop);
+        QFETCH(bool, toProject);
+        QFETCH(bool, saved);
+        ScreenEnv env;
+        ProductSite site;
+        site.servePdf("5500_PF.pdf", body, status, drop);
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("PF", QJsonArray{doc(site.docUrl("5500_PF.pdf"), body.size())});
+        site.documents = TestServer::json(compact({set}));
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        DocumentLinkManager *link = allLinks(p).first();
+        const QString path = env.dataDir() + "/5500/A/PF/5500_PF.pdf";
+        QCOMPARE(link->saveState(), QStringLiteral("none"));
+
+        toProject ? link->SaveToProject() : link->DownloadDocument();
+        stepFrames(1);
+        QVERIFY(p->LoadingScreen.isActive());
+        QVERIFY(stepUntil([&] { return !p->LoadingScreen.isActive(); }));
+        QCOMPARE(fileBytes(path), saved ? body : QByteArray("<missing>"));
+        QCOMPARE(QDir(env.dataDir() + "/5500/A/PF").entryList(QDir::Files | QDir::Hidden),
+                 saved ? QStringList{"5500_PF.pdf"} : QStringList{});
+        QCOMPARE(link->saveState(), saved ? QStringLiteral("current") : QStringLiteral("none"));
+        QCOMPARE(p->ProjectSelectionPanel.isActive(), saved && toProject);
+        if (saved && toProject)
+            QCOMPARE(p->DocumentToSave->SavePath, path);
+        DialogPanel *dialog = p->dialogPanel();
+        QVERIFY(dialog);
+        stepFrames(20);
+        QCOMPARE(dialog->txtWarning.text() == QStringLiteral("Could not save (us)"), !saved);
+        if (!saved)
+            QVERIFY(Log::containsPart("Document not saved, " + site.docUrl("5500_PF.pdf")));
+    }
+
+    // A copy on the device is not fetched again; to a project the overlay opens at once.
+    void savedCopyIsNotFetchedAgain()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray pdf = pdfOf(700);
+        site.servePdf("f.pdf", pdfOf(700, 'z'));
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("IF", QJsonArray{doc(site.docUrl("f.pdf"), 700)});
+        set.insert("PF", QJsonArray{doc(site.docUrl("f.pdf"), 700)});
+        site.documents = TestServer::json(compact({set}));
+        writeFile(env.dataDir() + "/5500/A/IF/f.pdf", pdf);
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        const auto links = allLinks(p);
+        QCOMPARE(titles(links), (QStringList{"PF:Flyer us", "IF:Instructions us"}));
+        links[1]->SaveToProject();
+        stepFrames(5, 0.03); // past the 0.1 s wait
+        QVERIFY(p->ProjectSelectionPanel.isActive());
+        QCOMPARE(site.requestsTo("/docs/f.pdf").size(), 0);
+        QCOMPARE(fileBytes(env.dataDir() + "/5500/A/IF/f.pdf"), pdf);
+        // The same file name under another type is stored apart.
+        p->CloseProjectSelectionScreen();
+        links[0]->DownloadDocument();
+        QVERIFY(stepUntil([&] { return links[0]->saveState() == "current"; }));
+        QCOMPARE(fileBytes(env.dataDir() + "/5500/A/PF/f.pdf"), pdfOf(700, 'z'));
+        QCOMPARE(fileBytes(env.dataDir() + "/5500/A/IF/f.pdf"), pdf);
+    }
+
+    // An outdated copy asks first; yes replaces it at the same path, a failed
+    // fetch keeps it, no leaves it alone.
+    void outdatedCopyIsReplacedAfterConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << true << 200 << true;
+        QTest::newRow("yes, but the fetch fails") << true << 503 << false;
+        QTest::newRow("no") << false << 200 << false;
+    }
+    void outdatedCopyIsReplacedAfterConfirmation()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        QFETCH(bool, replaced);
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray old = pdfOf(400, 'o');
+        const QByteArray fresh = pdfOf(900, 'n');
+        site.servePdf("rev.pdf", fresh, status);
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("PSS", QJsonArray{doc(site.docUrl("rev.pdf"), fresh.size())});
+        site.documents = TestServer::json(compact({set}));
+        const QString path = env.dataDir() + "/5500/A/PSS/rev.pdf";
+        writeFile(path, old);
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        DocumentLinkManager *link = allLinks(p).first();
+        QCOMPARE(link->saveState(), QStringLiteral("outdated"));
+
+        link->DownloadDocument();
+        DialogPanel *dialog = p->dialogPanel();
+        stepFrames(20);
+        QCOMPARE(dialog->txtWarning.text(), QStringLiteral("New revision (us)?"));
+        QCOMPARE(site.requestsTo("/docs/rev.pdf").size(), 0); // nothing before the answer
+        confirm ? dialog->Confirm() : dialog->Cancel();
+        stepFrames(30);
+        QVERIFY(stepUntil([&] { return !p->LoadingScreen.isActive(); }));
+        QCOMPARE(site.requestsTo("/docs/rev.pdf").size(), confirm ? 1 : 0);
+        QCOMPARE(fileBytes(path), replaced ? fresh : old);
+        QCOMPARE(link->saveState(), replaced ? QStringLiteral("current") : QStringLiteral("outdated"));
+        QCOMPARE(QDir(env.dataDir() + "/5500/A/PSS").entryList(QDir::Files | QDir::Hidden), QStringList{"rev.pdf"});
+    }
+
+    // Only web addresses reach the viewer and the share sheet.
+    void openAndShareOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("handedOn");
+        QTest::newRow("https") << "https://d.example/a.pdf" << true;
+        QTest::newRow("http") << "http://d.example/a.pdf" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("intent") << "intent://x#Intent;end" << false;
+        QTest::newRow("no scheme") << "d.example/a.pdf" << false;
+    }
+    void openAndShareOnlyWebAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, handedOn);
+        ScreenEnv env;
+        ProductSite site;
+        auto *opener = new RecordingUrlOpener;
+        auto *sheet = new RecordingShareSheet;
+        DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener>(opener));
+        DeviceServices::setShareSheet(std::unique_ptr<ShareSheet>(sheet));
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("CR", QJsonArray{doc(url)});
+        site.documents = TestServer::json(compact({set}));
+        QVERIFY(openPage(env, product()));
+        QVERIFY(documentsShown(page(), 1));
+        DocumentLinkManager *link = allLinks(page()).first();
+        link->OpenDocument();
+        link->ShareDocument();
+        QCOMPARE(opener->opened, handedOn ? QStringList{url} : QStringList{});
+        QCOMPARE(sheet->calls.size(), handedOn ? 1 : 0);
+        if (handedOn) {
+            QCOMPARE(sheet->calls[0].text, url);
+            QCOMPARE(sheet->calls[0].title, QStringLiteral("Tervoxa 5500 Chemical resistance us"));
+        } else {
+            QVERIFY(Log::contains("Not opened, not a web address: " + url));
+        }
+        DeviceServices::resetToDesktop();
+    }
+};
+
+QTEST_MAIN(TestProductPage)
+#include "tst_product_page.moc"
