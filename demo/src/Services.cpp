@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "Crypto.h"
 #include "Positions.h"
+#include "ProductRevisions.h"
 
 #include <httplib.h>
 
@@ -385,6 +386,13 @@ void DemoServices::addRoutes()
             return;
         }
         sendText(res, 200, "2");
+    });
+    // One document is revised while the services run: its first download gets the earlier edition.
+    route(server(Host::ProductApi), Host::ProductApi, "GET", ProductRevisions::route(), [dir](const Request &req, Response &res) {
+        if (const auto earlier = ProductRevisions::takeEarlierEdition())
+            sendText(res, 200, *earlier, "application/pdf");
+        else
+            serveFile(dir + QLatin1Char('/') + Folder::ProductApi, req, res);
     });
     route(server(Host::ProductApi), Host::ProductApi, "GET", R"(/docs/.+)", [dir](const Request &req, Response &res) {
         serveFile(dir + QLatin1Char('/') + Folder::ProductApi, req, res);

@@ -1,10 +1,215 @@
 #include "TourSupport.h"
 
+#include "DialogPanel.h"
+#include "DocumentLinkManager.h"
+#include "ProductSceneItems.h"
+#include "ProductSceneManager.h"
+#include "ProjectListItem.h"
+#include "Screens.h"
+
+#include <QQuickItem>
+
 namespace tvx {
+
+namespace {
+
+using namespace tour;
+
+ProductSceneManager *productPage() { return qobject_cast<ProductSceneManager *>(controller("tvx::ProductSceneManager")); }
+
+template<class T>
+QList<T *> placed(LayoutParent &parent)
+{
+    QList<T *> out;
+    for (QQuickItem *item : parent.placedItems())
+        for (Controller *c : controllersUnder(item))
+            if (auto *t = qobject_cast<T *>(c))
+                out.append(t);
+    return out;
+}
+
+QList<DocumentLinkManager *> links()
+{
+    QList<DocumentLinkManager *> out;
+    if (ProductSceneManager *p = productPage())
+        for (FormulationDocuments *g : placed<FormulationDocuments>(p->FormulationsContainer))
+            out += placed<DocumentLinkManager>(g->tr_Documents);
+    return out;
+}
+
+DocumentLinkManager *link(const QString &formulation, const QString &type, int nth = 0)
+{
+    for (DocumentLinkManager *l : links())
+        if (l->FormulationID == formulation && l->DocumentType == type && nth-- == 0)
+            return l;
+    return nullptr;
+}
+
+bool documentsShown() { return productPage() && !links().isEmpty(); }
+
+// Scrolls the page so that `item` sits a little below the top bar.
+bool scrollTo(QQuickItem *item, double above = 24)
+{
+    auto *page = qobject_cast<QQuickItem *>(named(QStringLiteral("svProductPage")));
+    if (!page || !item)
+        return false;
+    auto *content = page->property("contentItem").value<QQuickItem *>();
+    const double y = content->mapFromItem(item, QPointF(0, 0)).y() - above;
+    const double most = qMax(0.0, page->property("contentHeight").toDouble() - page->height());
+    return page->setProperty("contentY", qBound(0.0, y, most));
+}
+
+QQuickItem *itemOf(QObject *controller) { return placedItemOf(controller); }
+
+bool openProductPage()
+{
+    invoke("tvx::NavigationManager", "OpenSeriesScreen");
+    runFrames(5, [] { return active(QStringLiteral("SeriesSelectionScreen")); });
+    runFrames(1);
+    if (!invoke("tvx::SeriesIconManager", "ShowSeriesProducts"))
+        return false;
+    runFrames(5, [] { return active(QStringLiteral("ProductSelectionScreen")); });
+    runFrames(1);
+    return invoke("tvx::ProductIconManager", "ShowProduct");
+}
+
+bool chooseDocumentLanguage(const QString &name)
+{
+    ProductSceneManager *p = productPage();
+    if (!p)
+        return false;
+    const QList<DropdownOption> options = p->dp_Languages.options();
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i].text == name)
+            return named(QStringLiteral("dp_Languages"))->setProperty("currentIndex", i);
+    return false;
+}
+
+bool login(const QString &password)
+{
+    return setText(QStringLiteral("txtEmail"), QStringLiteral("demo@tervoxa-demo.example"))
+           && setText(QStringLiteral("txtPassword"), password) && tap(QStringLiteral("btnLogin"));
+}
+
+QString response()
+{
+    QObject *label = named(QStringLiteral("txtServerResponse"));
+    return label ? label->property("text").toString() : QString();
+}
+
+} // namespace
 
 QList<TourStep> productTourSteps()
 {
-    return {};
+    return {
+        {QStringLiteral("product page"), [] { return openProductPage(); },
+         [] { return active(QStringLiteral("ProductScene")) && documentsShown(); }, 3.0},
+        {QStringLiteral("product page key benefits"), [] {
+             ProductSceneManager *p = productPage();
+             const auto sections = p ? placed<DescriptionSection>(p->tr_AcordionContainer) : QList<DescriptionSection *>();
+             if (sections.size() < 2)
+                 return false;
+             sections[0]->tgAccordion.setOn(false);
+             sections[1]->tgAccordion.setOn(true);
+             return scrollTo(itemOf(sections[0]), 8);
+         },
+         [] { return true; }, 1.0},
+        {QStringLiteral("product documents"), [] {
+             ProductSceneManager *p = productPage();
+             const auto sections = placed<DescriptionSection>(p->tr_AcordionContainer);
+             sections[1]->tgAccordion.setOn(false);
+             sections[0]->tgAccordion.setOn(true);
+             runFrames(0.2);
+             return scrollTo(qobject_cast<QQuickItem *>(named(QStringLiteral("lblDocuments"))));
+         },
+         [] { return true; }, 1.0},
+        {QStringLiteral("documents in Spanish"), [] { return chooseDocumentLanguage(QStringLiteral("Espa\u00f1ol")); },
+         [] { return link(QStringLiteral("1110-00"), QStringLiteral("CR")) && link(QStringLiteral("1110-00"), QStringLiteral("CR"))->DocumentURL.endsWith(QStringLiteral("_e.pdf")); },
+         1.0},
+        {QStringLiteral("login panel"), [] {
+             if (!chooseDocumentLanguage(QStringLiteral("English (US)")))
+                 return false;
+             runFrames(2, [] { return link(QStringLiteral("1110-00"), QStringLiteral("SD")) != nullptr; });
+             DocumentLinkManager *sd = link(QStringLiteral("1110-00"), QStringLiteral("SD"));
+             if (!sd)
+                 return false;
+             scrollTo(itemOf(sd), 160);
+             sd->OpenDocument();
+             return true;
+         },
+         [] { return visible(QStringLiteral("m_LoginPanel")); }, 1.0},
+        {QStringLiteral("login refused"), [] { return login(QStringLiteral("not-my-password")); },
+         [] { return !response().isEmpty() && !response().endsWith(QStringLiteral("\u2026")); }, 0.5},
+        {QStringLiteral("login accepted"), [] { return login(QStringLiteral("Demo-2024!")); },
+         [] { return !visible(QStringLiteral("m_LoginPanel")); }, 0.8},
+        {QStringLiteral("document saved"), [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
+             if (!l)
+                 return false;
+             scrollTo(itemOf(l), 160);
+             l->DownloadDocument();
+             return true;
+         },
+         [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
+             return l && l->saveState() == QLatin1String("current") && !visible(QStringLiteral("LoadingScreen"));
+         },
+         1.0},
+        // Opened again, the copy saved a moment ago is of an earlier edition than the one now served.
+        {QStringLiteral("outdated document"), [] {
+             if (!invoke("tvx::ProductSceneManager", "GetBack"))
+                 return false;
+             runFrames(3, [] { return active(QStringLiteral("ProductSelectionScreen")); });
+             runFrames(1);
+             if (!invoke("tvx::ProductIconManager", "ShowProduct"))
+                 return false;
+             runFrames(10, [] { return link(QStringLiteral("1110-00"), QStringLiteral("IF")) != nullptr; });
+             runFrames(1);
+             return scrollTo(itemOf(link(QStringLiteral("1110-00"), QStringLiteral("IF"))), 160);
+         },
+         [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
+             return l && l->saveState() == QLatin1String("outdated");
+         },
+         1.5},
+        {QStringLiteral("update asked"), [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
+             if (!l)
+                 return false;
+             l->DownloadDocument();
+             return true;
+         },
+         [] { return visible(QStringLiteral("pnDialog")); }, 1.0},
+        {QStringLiteral("document updated"), [] { return tap(QStringLiteral("btnConfirm")); },
+         [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
+             return l && l->saveState() == QLatin1String("current") && !visible(QStringLiteral("LoadingScreen"))
+                    && !visible(QStringLiteral("pnDialog"));
+         },
+         1.0},
+        {QStringLiteral("add to project"), [] {
+             DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("PF"));
+             if (!l)
+                 return false;
+             l->SaveToProject();
+             return true;
+         },
+         [] { return visible(QStringLiteral("ProjectSelectionPanel")); }, 1.0},
+        {QStringLiteral("added to project"), [] {
+             ProductSceneManager *p = productPage();
+             const auto projects = p ? placed<ProjectListItem>(p->ProjectsDataContainer) : QList<ProjectListItem *>();
+             if (projects.isEmpty())
+                 return false;
+             projects.first()->ShowProject();
+             return true;
+         },
+         [] {
+             ProductSceneManager *p = productPage();
+             return p && !visible(QStringLiteral("ProjectSelectionPanel")) && !p->Projects.isEmpty()
+                    && !p->Projects.first().Items.isEmpty();
+         },
+         1.0},
+    };
 }
 
 } // namespace tvx
