@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DescriptionSections.h"
 #include "ProjectsScene.h"
 #include "Records.h"
 #include "Task.h"
@@ -73,13 +74,7 @@ public:
     void CreateSection(const QString &Title, const QString &Content, bool isOn);
     Q_INVOKABLE void GetBack();
     Q_INVOKABLE void SearchProducts();
-    // The description and key benefits of a feed description; no key
-    // benefits when the converted text has no "<br>" to split at.
-    struct Sections
-    {
-        QString description;
-        std::optional<QString> keyBenefits;
-    };
+    using Sections = DescriptionSections;
     static Sections SplitDescription(const QString &input);
 
     // Documents.

@@ -1,11 +1,12 @@
 // The case-study search answer, read into its record and then as the search
 // screen and its result items read it.
 #include "FuzzSupport.h"
+#include "PAVORequest.h"
 #include "Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto results = tvx::json::fromJson<tvx::PAVOResults>(tvxfuzz::text(data, size));
+    const auto results = tvx::PAVORequest::readAnswer(tvxfuzz::text(data, size));
     if (results) {
         tvxfuzz::checkRoundTrip(*results);
         for (const tvx::PAVO &hit : results->hits) {
