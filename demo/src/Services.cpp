@@ -244,6 +244,9 @@ bool DemoServices::bindPorts(int portBase, QString *error)
                 int yes = 1;
                 setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
             });
+            // Small answers go out at once on reused connections, not after the
+            // delayed-acknowledgement wait.
+            server->set_tcp_nodelay(true);
             // Only loopback: nothing here is meant for other machines.
             all = server->bind_to_port("127.0.0.1", base + i);
             m_settings.ports[i] = base + i;

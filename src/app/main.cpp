@@ -38,7 +38,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Walk through the screens and save a screenshot of each step."),
                                   QStringLiteral("DIR"));
-    parser.addOptions({config, dataDir, prefs, log, offline, selfTest, tour});
+    const QCommandLineOption quitAfterFirstFrame(QStringLiteral("quit-after-first-frame"),
+                                                 QStringLiteral("Exit once the first screen's first frame is drawn."));
+    parser.addOptions({config, dataDir, prefs, log, offline, selfTest, tour, quitAfterFirstFrame});
     parser.process(app);
 
     tvx::RuntimeOptions options;
@@ -62,7 +64,12 @@ int main(int argc, char *argv[])
     if (parser.isSet(tour))
         return tvx::runTour(runtime, parser.value(tour));
 
+    // The first screen is made now, not at the first tick of the frame timer.
     tvx::Screens::instance().open(QStringLiteral("AppStart"));
+    tvx::FrameLoop::instance().tick();
+    if (parser.isSet(quitAfterFirstFrame))
+        QObject::connect(&runtime.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
     runtime.window().show();
     return app.exec();
 }

@@ -73,6 +73,7 @@ void FrameLoop::start(QObject *owner, Task task)
     record->ownerBound = owner != nullptr;
     m_tasks.push_back(record);
     resume(record);
+    wake();
 }
 
 void FrameLoop::suspend(std::coroutine_handle<Task::promise_type> h, TaskWait wait)
@@ -82,6 +83,7 @@ void FrameLoop::suspend(std::coroutine_handle<Task::promise_type> h, TaskWait wa
         return;
     wait.resumeHandle = h;
     record->wait = std::move(wait);
+    wake();
 }
 
 void FrameLoop::resume(const std::shared_ptr<TaskRecord> &record)
@@ -127,12 +129,44 @@ bool FrameLoop::isDue(const TaskRecord &r, bool endPhase) const
     return false;
 }
 
-void FrameLoop::addUpdate(QObject *owner, Update update) { m_updates.push_back({owner, std::move(update)}); }
+void FrameLoop::addUpdate(QObject *owner, Update update)
+{
+    m_updates.push_back({owner, std::move(update)});
+    wake();
+}
 
 void FrameLoop::atFrameStart(QObject *owner, std::function<void()> hook)
 {
     m_startHooks.push_back({owner, std::move(hook)});
+    wake();
 }
+
+bool FrameLoop::wantsFrames() const
+{
+    if (!m_startHooks.empty() || !m_updates.empty())
+        return true;
+    for (const auto &r : m_tasks) {
+        if (r->ended())
+            continue;
+        switch (r->wait.kind) {
+        case TaskWait::Kind::Request:
+            if (!r->wait.request || r->wait.request->isDone())
+                return true;
+            break; // the completion wakes the loop
+        case TaskWait::Kind::Background:
+            if (!r->wait.ready || r->wait.ready->load(std::memory_order_acquire))
+                return true;
+            break; // the worker wakes the loop
+        case TaskWait::Kind::None:
+            break;
+        default:
+            return true; // frames, the end of a frame, or time to count
+        }
+    }
+    return false;
+}
+
+void FrameLoop::restartClock() { m_lastClock = -1; }
 
 void FrameLoop::setWakeHook(std::function<void()> hook) { m_wakeHook = std::move(hook); }
 

@@ -60,9 +60,16 @@ public:
     void atFrameStart(QObject *owner, std::function<void()> hook); // once, at the next frame's start
     void setDrawHook(std::function<void()> draw);
     void setEndOfFrameHook(std::function<void()> hook);            // screen changes
-    // Something a task waits for has happened (UI thread): the hook asks for a frame.
+    // Something a task waits for has happened, or work that needs frames was
+    // added (UI thread): the hook asks for frames again.
     void setWakeHook(std::function<void()> hook);
     void wake();
+    // Whether anything needs the next frame: a start hook, a per-frame update,
+    // or a task waiting for a frame, the end of one, time, or an ended wait.
+    // Tasks waiting for a request or a worker wake the loop when those end.
+    bool wantsFrames() const;
+    // The next tick counts from now (after the loop was idle).
+    void restartClock();
 
     void setClock(Clock *clock);  // not owned; null restores the real clock
     void tick();                  // one frame with dt from the clock

@@ -1,11 +1,16 @@
 #include "Http.h"
 
 #include "CurlSetup.h"
+#include "FrameLoop.h"
 #include "Settings.h"
 
+#include <QSocketNotifier>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace tvx {
@@ -54,22 +59,133 @@ struct HttpTransfer
 
 namespace {
 
+// The multi handle, driven by the event loop: curl names the sockets to watch
+// and when it next needs a call; completions are handled as curl reports them
+// and the frame loop is asked for a frame at once.
 struct MultiState
 {
     CURLM *multi = nullptr;
     std::vector<std::unique_ptr<HttpTransfer>> transfers;
+    struct Watch
+    {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+    std::unordered_map<curl_socket_t, Watch> watches;
+    std::unique_ptr<QTimer> timer;
 
     MultiState()
     {
         curl::ensureGlobalInit();
         multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &MultiState::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &MultiState::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     }
     ~MultiState()
     {
         for (auto &t : transfers)
             curl_multi_remove_handle(multi, t->easy);
         transfers.clear();
+        watches.clear();
+        timer.reset();
         curl_multi_cleanup(multi);
+    }
+
+    QTimer &curlTimer()
+    {
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            timer->setSingleShot(true);
+            QObject::connect(timer.get(), &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        }
+        return *timer;
+    }
+
+    static int onTimer(CURLM *, long timeoutMs, void *self)
+    {
+        QTimer &t = static_cast<MultiState *>(self)->curlTimer();
+        if (timeoutMs < 0)
+            t.stop();
+        else
+            t.start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+        return 0;
+    }
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        auto *state = static_cast<MultiState *>(self);
+        if (what == CURL_POLL_REMOVE) {
+            state->unwatch(socket);
+            return 0;
+        }
+        Watch &w = state->watches[socket];
+        auto ensure = [state, socket](std::unique_ptr<QSocketNotifier> &n, QSocketNotifier::Type type, int event,
+                                      bool wanted) {
+            if (!wanted) {
+                if (n)
+                    n->setEnabled(false);
+                return;
+            }
+            if (!n) {
+                n = std::make_unique<QSocketNotifier>(qintptr(socket), type);
+                QObject::connect(n.get(), &QSocketNotifier::activated, [state, socket, event] {
+                    state->act(socket, event);
+                });
+            }
+            n->setEnabled(true);
+        };
+        ensure(w.read, QSocketNotifier::Read, CURL_CSELECT_IN, what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+        ensure(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT, what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+        return 0;
+    }
+
+    void unwatch(curl_socket_t socket)
+    {
+        auto it = watches.find(socket);
+        if (it == watches.end())
+            return;
+        // Possibly inside this notifier's own signal: disable now, free later.
+        for (auto *n : {it->second.read.release(), it->second.write.release()})
+            if (n) {
+                n->setEnabled(false);
+                n->deleteLater();
+            }
+        watches.erase(it);
+    }
+
+    void act(curl_socket_t socket, int events)
+    {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        collect();
+    }
+
+    // Hands finished transfers their outcome and drops those no caller holds.
+    void collect()
+    {
+        bool finished = false;
+        int queued = 0;
+        while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE)
+                continue;
+            void *priv = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+            static_cast<HttpTransfer *>(priv)->finish(msg->data.result);
+            finished = true;
+        }
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            HttpTransfer &t = **it;
+            if (t.request->isDone() || t.request.use_count() == 1) {
+                curl_multi_remove_handle(multi, t.easy);
+                it = transfers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (finished)
+            FrameLoop::instance().wake();
     }
 };
 
@@ -119,8 +235,7 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
     }
     s.transfers.push_back(std::move(t));
     // Start connecting now rather than a frame later.
-    int running = 0;
-    curl_multi_perform(s.multi, &running);
+    s.act(CURL_SOCKET_TIMEOUT, 0);
     return request;
 }
 
@@ -182,29 +297,11 @@ std::shared_ptr<HttpRequest> Http::postForm(const QString &url, const FormFields
 
 void Http::poll()
 {
+    // The event loop drives the transfers; a frame only lets go of the ones
+    // nobody holds any more.
     MultiState &s = state();
-    if (s.transfers.empty())
-        return;
-    int running = 0;
-    curl_multi_perform(s.multi, &running);
-    int queued = 0;
-    while (CURLMsg *msg = curl_multi_info_read(s.multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE)
-            continue;
-        void *priv = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-        static_cast<HttpTransfer *>(priv)->finish(msg->data.result);
-    }
-    // Drop finished transfers and those no caller holds any more.
-    for (auto it = s.transfers.begin(); it != s.transfers.end();) {
-        HttpTransfer &t = **it;
-        if (t.request->isDone() || t.request.use_count() == 1) {
-            curl_multi_remove_handle(s.multi, t.easy);
-            it = s.transfers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (!s.transfers.empty())
+        s.collect();
 }
 
 int Http::inFlight() { return int(state().transfers.size()); }
@@ -215,6 +312,8 @@ void Http::cancelAll()
     for (auto &t : s.transfers)
         curl_multi_remove_handle(s.multi, t->easy);
     s.transfers.clear();
+    if (s.timer)
+        s.timer->stop();
 }
 
 } // namespace tvx

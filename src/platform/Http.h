@@ -61,8 +61,10 @@ using BodyWriter = std::function<bool(const char *data, qsizetype size)>;
 
 using FormFields = QList<QPair<QString, QString>>;
 
-// Asynchronous HTTP on one libcurl multi handle, polled once per frame by the
-// frame loop. A request nobody holds any more is cancelled at the next poll.
+// Asynchronous HTTP on one libcurl multi handle driven by the event loop (its
+// sockets and timers). A completion wakes the frame loop, which resumes the
+// waiting task in the next frame. A request nobody holds any more is cancelled
+// at the next frame (poll).
 class Http
 {
 public:

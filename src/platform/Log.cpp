@@ -26,6 +26,7 @@ struct LogState
     QStringList secrets;
     QList<QRegularExpression> secretPatterns; // one per secret
     QStringList capture;
+    int captureLimit = Log::kDefaultCaptureLines;
 };
 
 LogState &state()
@@ -87,6 +88,8 @@ void Log::write(const QString &rawLine)
     std::lock_guard lock(s.mutex);
     const QString line = redactLocked(s, rawLine);
     s.capture.append(line);
+    if (s.captureLimit >= 0 && s.capture.size() > s.captureLimit)
+        s.capture.removeFirst();
     const QByteArray utf8 = line.toUtf8();
     if (s.toStderr) {
         std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
@@ -164,6 +167,14 @@ QStringList Log::captured()
 {
     std::lock_guard lock(state().mutex);
     return state().capture;
+}
+
+void Log::setCaptureLimit(int lines)
+{
+    std::lock_guard lock(state().mutex);
+    state().captureLimit = lines;
+    while (lines >= 0 && state().capture.size() > lines)
+        state().capture.removeFirst();
 }
 
 void Log::clearCapture()

@@ -5,9 +5,10 @@
 
 namespace tvx {
 
-// The debug log: single lines of text, no levels. Sinks are stderr, an optional
-// file, and an in-memory capture that tests read. Registered secrets are
-// replaced before a line reaches any sink.
+// The debug log: single lines of text, no levels. Sinks are stderr, optional
+// files, and an in-memory capture that tests (and the tour) read: the last
+// kDefaultCaptureLines lines unless a test lifts the limit. Registered secrets
+// are replaced before a line reaches any sink. Callable from any thread.
 class Log
 {
 public:
@@ -21,6 +22,8 @@ public:
 
     static QString redact(QString text);
 
+    static constexpr int kDefaultCaptureLines = 2000;
+    static void setCaptureLimit(int lines); // -1: keep every line (tests)
     static QStringList captured();
     static void clearCapture();
     static bool contains(const QString &line);        // a captured line equal to `line`

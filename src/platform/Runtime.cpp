@@ -1,5 +1,6 @@
 #include "Runtime.h"
 
+#include "Background.h"
 #include "Controller.h"
 #include "DataFolder.h"
 #include "FrameLoop.h"
@@ -54,18 +55,35 @@ Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
     Screens::instance().setup(d->engine.get(), d->window->contentItem());
 
     if (options.realTime) {
+        // Frames at display rate while anything needs them; idle otherwise,
+        // until a task, an update, a request or a screen change wakes the loop.
         d->timer = std::make_unique<QTimer>();
         d->timer->setTimerType(Qt::PreciseTimer);
         d->timer->setInterval(16);
-        QObject::connect(d->timer.get(), &QTimer::timeout, [] { FrameLoop::instance().tick(); });
-        d->timer->start();
+        QTimer *timer = d->timer.get();
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            FrameLoop &loop = FrameLoop::instance();
+            loop.tick();
+            if (!loop.wantsFrames())
+                timer->stop();
+        });
+        FrameLoop::instance().setWakeHook([timer] {
+            if (timer->isActive())
+                return;
+            FrameLoop::instance().restartClock();
+            timer->start();
+        });
+        timer->start();
     }
 }
 
 Runtime::~Runtime()
 {
-    if (d->timer)
+    if (d->timer) {
         d->timer->stop();
+        FrameLoop::instance().setWakeHook({});
+    }
+    waitForBackgroundWork();
     FrameLoop::instance().reset();
     Screens::instance().teardown();
     Http::cancelAll();

@@ -47,10 +47,27 @@ void Screens::teardown()
 
 QString Screens::qmlUrlOf(const QString &name) const { return m_files.value(name); }
 
-void Screens::open(const QString &name) { m_pending.append({Pending::Replace, name, {}}); }
-void Screens::openOnTop(const QString &name) { m_pending.append({Pending::Push, name, {}}); }
-void Screens::closeTop() { m_pending.append({Pending::Pop, QString(), {}}); }
-void Screens::closeScreenOf(QObject *object) { m_pending.append({Pending::CloseOf, QString(), object}); }
+// Each change takes effect at the end of a frame: ask for one.
+void Screens::open(const QString &name)
+{
+    m_pending.append({Pending::Replace, name, {}});
+    FrameLoop::instance().wake();
+}
+void Screens::openOnTop(const QString &name)
+{
+    m_pending.append({Pending::Push, name, {}});
+    FrameLoop::instance().wake();
+}
+void Screens::closeTop()
+{
+    m_pending.append({Pending::Pop, QString(), {}});
+    FrameLoop::instance().wake();
+}
+void Screens::closeScreenOf(QObject *object)
+{
+    m_pending.append({Pending::CloseOf, QString(), object});
+    FrameLoop::instance().wake();
+}
 
 QString Screens::activeScreenName() const { return m_stack.isEmpty() ? QString() : m_stack.last().name; }
 

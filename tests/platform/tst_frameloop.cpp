@@ -1,4 +1,8 @@
+#include "Background.h"
 #include "FrameLoop.h"
+#include "Http.h"
+#include "Screens.h"
+#include "TestServer.h"
 #include "TestEnv.h"
 
 #include <QtTest>
@@ -64,6 +68,23 @@ Task countFrames(int &steps)
         co_await nextFrame();
         ++steps;
     }
+}
+
+Task waitFor(std::shared_ptr<HttpRequest> request)
+{
+    co_await completion(request);
+}
+
+Task waitSeconds(double s)
+{
+    co_await seconds(s);
+}
+
+Task framesThenDone(int frames, bool *done)
+{
+    for (int i = 0; i < frames; ++i)
+        co_await nextFrame();
+    *done = true;
 }
 
 } // namespace
@@ -206,6 +227,64 @@ private slots:
         loop.tick();
         QCOMPARE(steps, 1);
         loop.setClock(nullptr);
+    }
+
+    // Idle: nothing waits for a frame. A request or a worker in flight does not
+    // keep the loop ticking; its end wakes it.
+    void wantsFramesOnlyWhenSomethingNeedsThem()
+    {
+        test::TempEnv env;
+        test::TestServer server;
+        test::TestServer::Reply never;
+        never.never = true;
+        server.get("/never", never);
+        FrameLoop &loop = FrameLoop::instance();
+        stepFrames(2);
+        QVERIFY(!loop.wantsFrames());
+        {
+            Owner owner;
+            startTask(&owner, waitFor(Http::get(server.url("/never"))));
+            QVERIFY(!loop.wantsFrames());
+        }
+        stepFrames(1);
+        {
+            Owner owner;
+            startTask(&owner, waitSeconds(1.0));
+            QVERIFY(loop.wantsFrames());
+        }
+        stepFrames(1);
+        {
+            Owner owner;
+            loop.addUpdate(&owner, [](double) {});
+            QVERIFY(loop.wantsFrames());
+        }
+        stepFrames(1);
+        QVERIFY(!loop.wantsFrames());
+    }
+
+    // The app's frame timer stops when idle and starts again when work comes.
+    void realTimeLoopSleepsWhenIdle()
+    {
+        test::TempEnv env;
+        RuntimeOptions options;
+        options.dataDir = env.dataDir();
+        options.prefsFile = env.prefsFile();
+        Runtime runtime(options);
+        FrameLoop &loop = FrameLoop::instance();
+        QTest::qWait(100);
+        const quint64 idleFrame = loop.frameNumber();
+        QTest::qWait(200);
+        QCOMPARE(loop.frameNumber(), idleFrame);
+
+        Owner owner;
+        bool done = false;
+        startTask(&owner, framesThenDone(3, &done));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QVERIFY(loop.frameNumber() >= idleFrame + 3);
+        QTest::qWait(100);
+        const quint64 afterTask = loop.frameNumber();
+        QTest::qWait(200);
+        QCOMPARE(loop.frameNumber(), afterTask);
     }
 
     void stepUntilReportsWhetherThePredicateHeld()

@@ -269,6 +269,25 @@ private slots:
         QCOMPARE(resumedIn, doneIn);
     }
 
+    // The event loop drives the transfer: it completes with no frame run, and
+    // the frame loop is asked for a frame as soon as it has.
+    void completionArrivesBetweenFramesAndWakesTheLoop()
+    {
+        test::TempEnv env;
+        TestServer server;
+        server.get("/x", TestServer::json("{}"));
+        FrameLoop &loop = FrameLoop::instance();
+        int wakes = 0;
+        loop.setWakeHook([&] { ++wakes; });
+        const quint64 frame = loop.frameNumber();
+        const auto req = Http::get(server.url("/x"));
+        QTRY_VERIFY_WITH_TIMEOUT(req->isDone(), 5000);
+        loop.setWakeHook({});
+        QCOMPARE(loop.frameNumber(), frame);
+        QCOMPARE(req->body(), QByteArray("{}"));
+        QVERIFY(wakes >= 1);
+    }
+
     void answersPastTheCapFail_data()
     {
         QTest::addColumn<bool>("blocking");

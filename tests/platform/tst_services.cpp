@@ -323,6 +323,13 @@ private slots:
         QCOMPARE(readFile(path), QByteArray("one\ntwo\nthree\n"));
         QCOMPARE(readFile(tourCopy), QByteArray("three\n"));
         QCOMPARE(Log::captured(), (QStringList{"one", "two", "three", "after the file closed"}));
+
+        // Outside tests the capture is a bounded ring of the latest lines.
+        Log::setCaptureLimit(2);
+        QCOMPARE(Log::captured(), (QStringList{"three", "after the file closed"}));
+        Log::write("four");
+        QCOMPARE(Log::captured(), (QStringList{"after the file closed", "four"}));
+        Log::setCaptureLimit(-1);
     }
 
     void reachabilityIsForcedOffOrOverridden_data()

@@ -28,6 +28,7 @@ TempEnv::TempEnv()
     PreferenceStore::instance().open(prefsFile());
     Reachability::setOverride(true);
     Log::setStderrEnabled(qEnvironmentVariableIsSet("TERVOXA_TEST_LOG"));
+    Log::setCaptureLimit(-1);
     Log::clearCapture();
     Controller::clearBindingErrors();
     DeviceServices::resetToDesktop();

@@ -159,6 +159,7 @@ TestServer::TestServer(Transport transport) : d(std::make_unique<Impl>(transport
     d->server->Patch(".*", handler);
     d->server->Delete(".*", handler);
     d->server->set_keep_alive_max_count(1);
+    d->server->set_tcp_nodelay(true);
     d->port = d->server->bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server->listen_after_bind(); });
     while (!d->server->is_running())
