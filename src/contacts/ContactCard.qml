@@ -49,6 +49,7 @@ Rectangle {
             }
             Text {
                 id: valueText
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 color: Theme.primary
                 font.pixelSize: Theme.fontBody
@@ -65,6 +66,7 @@ Rectangle {
 
         Text {
             objectName: "txtName"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             color: Theme.text
             font.pixelSize: Theme.fontBody + 2
@@ -73,6 +75,7 @@ Rectangle {
         }
         Text {
             objectName: "txtAddress"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.bottomMargin: 4
             color: Theme.mutedText
@@ -108,6 +111,7 @@ Rectangle {
             Text {
                 id: fax
                 objectName: "txtFax"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 color: Theme.text
                 font.pixelSize: Theme.fontSmall + 1

@@ -34,6 +34,7 @@ Rectangle {
         }
         Text {
             id: valueText
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             color: Theme.text
             font.pixelSize: Theme.fontSmall + 1
@@ -84,6 +85,7 @@ Rectangle {
         Text {
             id: name
             objectName: "txtName"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             color: Theme.text
             font.pixelSize: Theme.fontBody + 2
@@ -92,6 +94,7 @@ Rectangle {
         }
         Text {
             objectName: "txtAddress"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             color: Theme.mutedText
             font.pixelSize: Theme.fontSmall + 1
@@ -99,6 +102,7 @@ Rectangle {
         }
         Text {
             objectName: "txtExtAddress"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.bottomMargin: 4
             color: Theme.mutedText
@@ -122,6 +126,7 @@ Rectangle {
             Text {
                 id: fax
                 objectName: "txtFax"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 color: Theme.text
                 font.pixelSize: Theme.fontSmall + 1

@@ -85,13 +85,15 @@ QString ZohoLink::CreateContact(const QString &firstName, const QString &lastNam
     return exchange("POST", QStringLiteral("/api/v1/contacts"), body, OtherSuccess::Error);
 }
 
-void ZohoLink::CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID)
+void ZohoLink::CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID, bool *sent)
 {
     const QByteArray body = jsonBody({{"contactId", UsedID},
                                       {"departmentId", setting("DeskDepartmentId")},
                                       {"subject", subject},
                                       {"description", TicketBody}});
-    exchange("POST", QStringLiteral("/api/v1/tickets"), body, OtherSuccess::NoResult);
+    const QString result = exchange("POST", QStringLiteral("/api/v1/tickets"), body, OtherSuccess::NoResult);
+    if (sent)
+        *sent = result != failure;
 }
 
 void ZohoLink::GetAllTickets()

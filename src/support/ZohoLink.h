@@ -20,7 +20,8 @@ public:
 
     QString CreateContact(const QString &firstName, const QString &lastName, const QString &eMail,
                           const QString &PhoneNumber);
-    void CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID);
+    // `sent`, when given, tells whether the help desk took the ticket.
+    void CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID, bool *sent = nullptr);
     void GetAllTickets();
     QString GetTicketsByUser(const QString &aUserID);
     QString GetTicketDetails(const QString &aTicketID);

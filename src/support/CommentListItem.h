@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Controller.h"
+#include "Task.h"
+#include "UiHandles.h"
+
+#include <QJsonObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+// One entry of a ticket's conversation: its text and who wrote it, fetched
+// from the help desk when the entry is filled.
+class CommentListItem : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double heightRaise READ heightRaise NOTIFY heightRaiseChanged)
+public:
+    explicit CommentListItem(QObject *parent = nullptr);
+
+    RichLabel txtCommentText{this, "txtCommentText"};
+    RichLabel txtUserData{this, "txtUserData"};
+    Image imPortrait{this, "imPortrait"};
+    QJsonObject CommentData;
+
+    static constexpr int kLongText = 100;
+    static constexpr double kLongTextRaise = 100;
+
+    Task SetData(QString TicketID, QJsonObject aCommentData);
+
+    // How far the item's minimum layout height is raised for a long text.
+    double heightRaise() const { return m_heightRaise; }
+    // The entry's text as the rules left it, before it is reduced for display.
+    QString entryText() const { return m_text; }
+
+signals:
+    void heightRaiseChanged();
+
+private:
+    double m_heightRaise = 0;
+    QString m_text;
+};
+
+} // namespace tvx

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LocalizedScene.h"
+#include "Task.h"
+#include "UiHandles.h"
+#include "ZohoLink.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvx {
+
+class TicketConversationManager;
+class TicketListItem;
+
+// The support screen: the user's help-desk tickets, a panel to raise one and
+// the conversation of the ticket opened. Every help-desk exchange runs off the
+// UI thread, awaited by a frame task, one after the other.
+class ContactSupportSceneManager : public LocalizedScene
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit ContactSupportSceneManager(QObject *parent = nullptr);
+
+    InputField txtTicketSubject{this, "txtTicketSubject"};
+    InputField txtTicketBody{this, "txtTicketBody"};
+    ItemTemplate TicketResultTemplate{this, "TicketResultTemplate"};
+    LayoutParent DataContainer{this, "DataContainer"};
+    QPointer<TicketConversationManager> m_convManager;
+    Panel LoadingScreen{this, "LoadingScreen"};
+    Panel CreateTicketScreen{this, "CreateTicketScreen"};
+    QList<QPointer<TicketListItem>> MyTickets;
+    ZohoLink m_zoho;
+    // Our own: what the user is told, a spinner while the list loads, and the
+    // conversation view, placed from its template so that its fields bind to its own objects.
+    Label txtTicketsMessage{this, "txtTicketsMessage"};
+    Panel pnListLoading{this, "pnListLoading"};
+    ItemTemplate ConversationViewTemplate{this, "ConversationViewTemplate"};
+    LayoutParent ConversationHolder{this, "ConversationHolder"};
+
+    void start() override;
+
+    Q_INVOKABLE void ShowMyTickets();
+    Q_INVOKABLE void ShowCreateTicketScreen();
+    Q_INVOKABLE void CancelTicketCreation();
+    Q_INVOKABLE void PrepareTicket();
+    Q_INVOKABLE void CloseConversation();
+    void ShowTicketDetail(const QJsonObject &ticketData);
+
+private:
+    // `note` is shown once the list is there (what became of a ticket just raised).
+    Task LoadTickets(QString note);
+    Task RaiseTicket(QObject *run, QString subject, QString body, QString contactId);
+    Task OpenTicket(QJsonObject ticketData);
+    void showMessage(const QString &text);
+    QString contactId() const;
+    // Starts `task` in `slot`, ending the task that ran there.
+    void replace(QPointer<QObject> &slot, Task task);
+
+    QPointer<QObject> m_listTask;
+    QPointer<QObject> m_openTask;
+};
+
+} // namespace tvx

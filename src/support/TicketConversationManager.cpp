@@ -1,0 +1,129 @@
+#include "TicketConversationManager.h"
+
+#include "Background.h"
+#include "CommentListItem.h"
+#include "ContactSupportSceneManager.h"
+#include "FrameLoop.h"
+#include "Log.h"
+#include "Screens.h"
+#include "SupportTexts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tvx {
+
+namespace {
+
+QJsonObject objectOf(const QString &answer) { return QJsonDocument::fromJson(answer.toUtf8()).object(); }
+
+QString emailOf(const QJsonObject &entry, const char *person)
+{
+    return entry.value(QLatin1String(person)).toObject().value(QStringLiteral("email")).toString();
+}
+
+} // namespace
+
+TicketConversationManager::TicketConversationManager(QObject *parent) : Controller(parent) {}
+
+void TicketConversationManager::setActive(bool active)
+{
+    if (QQuickItem *view = placedItemOf(this))
+        view->setVisible(active);
+    if (!active)
+        showMessage(QString());
+}
+
+void TicketConversationManager::showMessage(const QString &text)
+{
+    txtConversationMessage.setText(text);
+    txtConversationMessage.setActive(!text.isEmpty());
+}
+
+QString TicketConversationManager::ticketId() const { return deskText(objectOf(TicketDetails).value(QStringLiteral("id"))); }
+
+Task TicketConversationManager::SetData(User aUser, QString ticketsDetailsResponseString,
+                                        QString ticketsConversationsResponseString)
+{
+    for (const auto &item : std::as_const(MyTickets))
+        if (item)
+            destroyPlaced(placedItemOf(item));
+    MyTickets.clear();
+    showMessage(QString());
+    m_user = aUser;
+    TicketDetails = ticketsDetailsResponseString;
+    TicketConversation = ticketsConversationsResponseString;
+
+    const QString id = ticketId();
+    const QJsonArray data = objectOf(TicketConversation).value(QStringLiteral("data")).toArray();
+    for (const QJsonValue &value : data) {
+        const QJsonObject entry = value.toObject();
+        const QString type = entry.value(QStringLiteral("type")).toString();
+        ItemTemplate *chosen = nullptr;
+        if (type == QLatin1String("comment")) {
+            const bool mine = emailOf(entry, "commenter") == m_user.m_userEmail
+                              || entry.value(QStringLiteral("content")).toString().startsWith(QLatin1Char('#'));
+            chosen = mine ? &userCommentTemplate : &agentCommentTemplate;
+        } else if (type == QLatin1String("thread")) {
+            chosen = emailOf(entry, "author") != m_user.m_userEmail ? &agentCommentTemplate : &userCommentTemplate;
+        } else {
+            Log::write(QStringLiteral("Conversation entry of unknown type left out: ") + type);
+            continue;
+        }
+        CommentListItem *item = chosen->place<CommentListItem>(DataContainer);
+        if (!item)
+            continue;
+        MyTickets.append(item);
+        co_await item->SetData(id, entry);
+    }
+}
+
+void TicketConversationManager::AddComment()
+{
+    auto *scene = findComponent<ContactSupportSceneManager>(QStringLiteral("SceneManager"));
+    if (!scene) {
+        Log::write(QStringLiteral("AddComment: no SceneManager"));
+        return;
+    }
+    const QString id = ticketId();
+    if (id.isEmpty()) {
+        // Without the ticket's details there is no address to send to.
+        Log::write(QStringLiteral("Comment not sent: the ticket id is missing"));
+        showMessage(supportText("lblNoTicketId", "This conversation could not be loaded, so no comment can be "
+                                                 "added. Close it and open the ticket again."));
+        return;
+    }
+    // The text goes out as HTML: the user's words are escaped so that they stay words.
+    const QString name = m_user.m_userFirstName + QLatin1Char(' ') + m_user.m_userLastName;
+    const QString content = QStringLiteral("# <b>") + name.toHtmlEscaped() + QStringLiteral(" </b> said: ")
+                            + txtCommentText.text().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    delete m_sendTask.data();
+    m_sendTask = new QObject(this);
+    startTask(m_sendTask, SendComment(id, content));
+}
+
+Task TicketConversationManager::SendComment(QString id, QString content)
+{
+    auto *scene = findComponent<ContactSupportSceneManager>(QStringLiteral("SceneManager"));
+    btnSend.setInteractable(false);
+    auto send = inBackground([zoho = scene->m_zoho, id, content]() mutable { return zoho.AddComment(id, content); });
+    const QString result = co_await send;
+    btnSend.setInteractable(true);
+    if (result == QLatin1String("error")) {
+        // The words stay in the field, to be sent again.
+        showMessage(supportText("lblCommentNotSent",
+                                "Your comment could not be sent. Check your internet connection and try again."));
+        co_return;
+    }
+    txtCommentText.setText(QString());
+    showMessage(supportText("lblCommentSent", "Your comment was sent. It shows here when you open the ticket again."));
+}
+
+void TicketConversationManager::Close()
+{
+    if (auto *scene = findComponent<ContactSupportSceneManager>(QStringLiteral("SceneManager")))
+        scene->CloseConversation();
+}
+
+} // namespace tvx
