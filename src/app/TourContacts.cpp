@@ -26,6 +26,28 @@ bool searchDone(const QString &statusStart)
 QList<TourStep> contactsTourSteps()
 {
     return {
+        // Support has no control in the bars: it is reached from the top bar's menu.
+        {QStringLiteral("support tickets"), [] { return openFromMenu(QStringLiteral("btnMenuTickets")); },
+         [] {
+             return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
+                    && visible(QStringLiteral("btnTicket"));
+         }, 1.0},
+        {QStringLiteral("ticket conversation"), [] { return tap(QStringLiteral("btnTicket")); },
+         [] { return visible(QStringLiteral("txtTicketTitle")) && !visible(QStringLiteral("LoadingScreen")); }, 1.5},
+        {QStringLiteral("new ticket"), [] {
+             return tap(QStringLiteral("btnCloseConversation")) && tap(QStringLiteral("btnNewTicket"))
+                    && setText(QStringLiteral("txtTicketSubject"), QStringLiteral("Ceramic coating on a seawater pump"))
+                    && setText(QStringLiteral("txtTicketBody"),
+                               QStringLiteral("We are rebuilding the casing of a seawater cooling pump and want to "
+                                              "coat the impeller too. Which surface preparation do you recommend?"));
+         },
+         [] { return visible(QStringLiteral("CreateTicketScreen")); }, 0.5},
+        {QStringLiteral("ticket raised"), [] { return tap(QStringLiteral("btnSendTicket")); },
+         [] {
+             QObject *line = named(QStringLiteral("txtTicketsMessage"));
+             return line && !visible(QStringLiteral("pnListLoading"))
+                    && line->property("text").toString().contains(QLatin1String("sent"));
+         }, 1.0},
         {QStringLiteral("offices"), [] { return tap(QStringLiteral("btnContact")); },
          [] { return active(QStringLiteral("ContactScene")); }, 1.0},
         // The device position comes from the recorded fix the demo replays.
