@@ -1,7 +1,9 @@
 #include "TourSupport.h"
 
+#include "ContactSupportSceneManager.h"
 #include "DeviceServices.h"
 #include "Positioning.h"
+#include "TicketListItem.h"
 
 namespace tvx {
 
@@ -13,6 +15,21 @@ QString locationLine()
 {
     QObject *label = named(QStringLiteral("MyLocation"));
     return label ? label->property("text").toString() : QString();
+}
+
+// Opens the ticket whose subject holds `words`, as a tap on its row would.
+bool openTicket(const QString &words)
+{
+    auto *support = qobject_cast<ContactSupportSceneManager *>(controller("tvx::ContactSupportSceneManager"));
+    if (!support)
+        return false;
+    for (const auto &row : std::as_const(support->MyTickets)) {
+        if (row && row->txtSubject.text().contains(words)) {
+            row->ShowDetails();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool searchDone(const QString &statusStart)
@@ -32,7 +49,8 @@ QList<TourStep> contactsTourSteps()
              return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
                     && visible(QStringLiteral("btnTicket"));
          }, 1.0},
-        {QStringLiteral("ticket conversation"), [] { return tap(QStringLiteral("btnTicket")); },
+        // The ticket whose conversation has e-mails and comments from both sides.
+        {QStringLiteral("ticket conversation"), [] { return openTicket(QStringLiteral("cold workshop")); },
          [] { return visible(QStringLiteral("txtTicketTitle")) && !visible(QStringLiteral("LoadingScreen")); }, 1.5},
         {QStringLiteral("new ticket"), [] {
              return tap(QStringLiteral("btnCloseConversation")) && tap(QStringLiteral("btnNewTicket"))

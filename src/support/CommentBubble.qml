@@ -21,12 +21,13 @@ Item {
         height: 34
         radius: 17
         color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+        // The writer's initial; the portrait, when one is set, covers it.
         Text {
             anchors.centerIn: parent
-            text: "\u260E"
+            text: /^[A-Za-z\u00C0-\uFFFF]/.test(author.text) ? author.text.charAt(0).toUpperCase() : "\u2022"
             color: Theme.primary
-            font.family: "DejaVu Sans"
             font.pixelSize: 15
+            font.weight: Font.DemiBold
         }
         SpriteImage {
             objectName: "imPortrait"

@@ -73,7 +73,7 @@ Task CommentListItem::SetData(QString TicketID, QJsonObject aCommentData)
         m_heightRaise += kLongTextRaise;
         emit heightRaiseChanged();
     }
-    txtCommentText.setText(plainFormatting(text));
+    txtCommentText.setText(plainFormatting(text.trimmed())); // no blank lines at the bubble's end
     txtUserData.setText(plainFormatting(author.toHtmlEscaped()));
 }
 

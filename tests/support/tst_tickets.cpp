@@ -336,7 +336,7 @@ private slots:
         }
         // Shown reduced to plain formatting: nothing to load, nothing to follow.
         QCOMPARE(shown[10]->txtCommentText.text(), "<p>Use <b>two</b> coatshere</p>");
-        QCOMPARE(shown[5]->txtCommentText.text(), "Dear Alex,\nit cures.\nKind regards\n");
+        QCOMPARE(shown[5]->txtCommentText.text(), "Dear Alex,\nit cures.\nKind regards");
         QVERIFY(Log::contains("CONTENT Dear Alex,\nit cures.\nKind regards\nSofia Marin\n"));
         QVERIFY(Log::contains("Heat lamp is on."));
         QVERIFY(Log::contains("{\"id\":\"11\",\"subject\":\"Pump leak\"}"));
