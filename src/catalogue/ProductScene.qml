@@ -188,7 +188,6 @@ Rectangle {
                     border.color: languages.activeFocus ? Theme.primary : Theme.divider
                 }
                 contentItem: FlagRow {
-                    anchors.leftMargin: 12
                     picture: languages.currentIndex >= 0 ? languages.model[languages.currentIndex].picture : ""
                     label: languages.displayText
                     x: 12

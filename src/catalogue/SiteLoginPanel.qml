@@ -155,27 +155,27 @@ Item {
                 font.weight: Font.Medium
                 wrapMode: Text.WordWrap
             }
-            Button {
+            AbstractButton {
                 id: login
                 objectName: "btnLogin"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 implicitHeight: Theme.touch + 4
+                Accessible.role: Accessible.Button
                 Accessible.name: loginLabel.text
                 onClicked: root.scene.SendLoginRequest()
                 background: Rectangle {
                     radius: Theme.radius
                     color: login.down ? Theme.primaryLight : Theme.primary
                 }
-                contentItem: Text {
+                Text {
                     id: loginLabel
                     objectName: "lblLogin"
+                    anchors.centerIn: parent
                     text: "Log in"
                     color: "white"
                     font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "PreferenceStore.h"
 #include "ProductIconManager.h"
+#include "ProductSceneManager.h"
 #include "ProductSelectionSceneManager.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
@@ -262,6 +263,44 @@ class TestFaults : public QObject
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("CurrentLanguage")), QStringLiteral("ru"));
     }
 
+    // The product page of the first product: documents, pictures and the site login.
+    void productPageScenario()
+    {
+        QVERIFY(startUp());
+        QList<SeriesIconManager *> series;
+        QVERIFY(seriesTilesSettled(&series));
+        QMetaObject::invokeMethod(findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries")), "clicked");
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
+        stepFrames(2);
+        const QList<ProductIconManager *> tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        QVERIFY(!tiles.isEmpty());
+        QMetaObject::invokeMethod(findNamed(placedItemOf(tiles.first()), QStringLiteral("btnProduct")), "clicked");
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductScene"); }));
+        auto *page = screenController<ProductSceneManager>();
+        QVERIFY(page);
+        stepFrames(2);
+        QVERIFY(settled());
+        stepFrames(20); // past the documents' short wait
+        const bool apiBroken = Settings::instance().text(QStringLiteral("ProductApiHost"))
+                               != m_healthy.settings().url(tvxdemo::Host::ProductApi);
+        // Documents come from the product API, pictures from the media site: each fails alone.
+        QCOMPARE(page->FormulationsContainer.count() == 0, apiBroken);
+        QCOMPARE(page->dp_Languages.options().isEmpty(), apiBroken);
+        QCOMPARE(page->tr_GalleryContainer.count() == 0, !apiBroken);
+        if (apiBroken) {
+            // The login answers with the connection message and leaves the flag as it was.
+            page->ShowLoginScreen();
+            page->txtEmail.setText(QStringLiteral("demo@tervoxa-demo.example"));
+            page->txtPassword.setText(QStringLiteral("Demo-2024!"));
+            page->SendLoginRequest();
+            QVERIFY(settled());
+            stepFrames(2);
+            QVERIFY(page->m_LoginPanel.isActive());
+            QVERIFY(!AppManager::find()->m_user.m_userAuthorized);
+            QVERIFY(!page->txtServerResponse.text().isEmpty());
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -303,6 +342,8 @@ private slots:
             {"series list", "ProductMediaHost"},  // picture lookups and pictures
             {"product list", "ProductMediaHost"}, // picture lookups and pictures
             {"settings", "ProductApiHost"},       // the feed of the chosen language
+            {"product page", "ProductApiHost"},   // documents, their PDFs, the site login
+            {"product page", "ProductMediaHost"}, // the picture strip
         };
         for (const auto &[screen, host] : uses)
             for (const char *fault : {"404", "500", "drop", "delay", "silent"})
@@ -328,7 +369,8 @@ private slots:
         const QHash<QString, Scenario> scenarios{{QStringLiteral("start-up"), &TestFaults::startUpScenario},
                                                  {QStringLiteral("series list"), &TestFaults::seriesListScenario},
                                                  {QStringLiteral("product list"), &TestFaults::productListScenario},
-                                                 {QStringLiteral("settings"), &TestFaults::settingsScenario}};
+                                                 {QStringLiteral("settings"), &TestFaults::settingsScenario},
+                                                 {QStringLiteral("product page"), &TestFaults::productPageScenario}};
         QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
         (this->*scenarios.value(screen))();
         if (QTest::currentTestFailed())
@@ -342,7 +384,8 @@ private slots:
         const QMap<QString, QByteArray> now = filesUnder(env.dataDir());
         for (auto it = m_warmData.constBegin(); it != m_warmData.constEnd(); ++it)
             QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key()));
-        if (screen != QLatin1String("start-up"))
+        // (Pictures come from the media site: with only the product API broken they are kept.)
+        if (screen != QLatin1String("start-up") && host != QLatin1String("ProductApiHost"))
             QCOMPARE(filesUnder(env.dataDir() + "/img").keys(), QStringList());
     }
 };
