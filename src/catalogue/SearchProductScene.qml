@@ -75,6 +75,8 @@ Rectangle {
                     font.pixelSize: Theme.fontBody
                     color: Theme.text
                     background: null
+                    topPadding: 0
+                    bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     inputMethodHints: Qt.ImhNoPredictiveText
                     Accessible.name: hint.text

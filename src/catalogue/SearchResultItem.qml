@@ -75,17 +75,15 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             // The name and texts run on; three lines of them are shown.
-            Item {
+            RichText {
+                objectName: "txtTitle"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(title.implicitHeight, title.font.pixelSize * 1.45 * 3)
-                clip: true
-                RichText {
-                    id: title
-                    objectName: "txtTitle"
-                    width: parent.width
-                    color: Theme.mutedText
-                    font.pixelSize: Theme.fontSmall
-                }
+                // The lighter markup form, which can stop after a few lines.
+                textFormat: Text.StyledText
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
             }
         }
         Text {
