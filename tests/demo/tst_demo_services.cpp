@@ -107,6 +107,7 @@ private slots:
     void seriesResourceMatchesFeed();
     void documentsFeed();
     void documentFilesMatchTheirSizes();
+    void revisedDocumentIsOlderOnItsFirstDownload();
     void siteLogin_data();
     void siteLogin();
     void localization();
@@ -306,6 +307,26 @@ void DemoServicesTest::documentFilesMatchTheirSizes()
         }
     }
     QVERIFY(checked > 20);
+}
+
+// So that a saved copy can go out of date: the first download of one document
+// is an earlier edition, later ones the file the feed describes.
+void DemoServicesTest::revisedDocumentIsOlderOnItsFirstDownload()
+{
+    QJsonObject revised;
+    for (const QJsonValue &set : request(url(Host::ProductApi, "/api/?prod=1110")).json().array())
+        if (set["iso_code"] == QLatin1String("us") && set["formulation_number"] == QLatin1String("1110-00"))
+            revised = set["IF"][0].toObject();
+    QVERIFY(str(revised["doc_url"]).endsWith(QLatin1String("/docs/1110/1110-00_IF_us.pdf")));
+    const qint64 reported = revised["doc_size"].toVariant().toLongLong();
+    const Reply first = request(str(revised["doc_url"]));
+    const Reply later = request(str(revised["doc_url"]));
+    QCOMPARE(first.status, 200);
+    QVERIFY(first.body.startsWith("%PDF-"));
+    QVERIFY(first.body.size() != reported);
+    QCOMPARE(later.status, 200);
+    QCOMPARE(later.body.size(), reported);
+    QCOMPARE(request(str(revised["doc_url"])).body, later.body);
 }
 
 void DemoServicesTest::siteLogin_data()
