@@ -286,7 +286,11 @@ class TestFaults : public QObject
         // Documents come from the product API, pictures from the media site: each fails alone.
         QCOMPARE(page->FormulationsContainer.count() == 0, apiBroken);
         QCOMPARE(page->dp_Languages.options().isEmpty(), apiBroken);
-        QCOMPARE(page->tr_GalleryContainer.count() == 0, !apiBroken);
+        // (The media list is asked for a frame after the id lookup: wait for the healthy strip.)
+        if (apiBroken)
+            QVERIFY(stepUntil([page] { return page->tr_GalleryContainer.count() > 0; }, 20000));
+        else
+            QCOMPARE(page->tr_GalleryContainer.count(), 0);
         if (apiBroken) {
             // The login answers with the connection message and leaves the flag as it was.
             page->ShowLoginScreen();
