@@ -3,16 +3,19 @@
 #include "Classes.h"
 #include "DataFolder.h"
 #include "Delegates.h"
+#include "DialogPanel.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
 #include "Log.h"
 #include "JsonHelper.h"
+#include "LocalizationFilesManager.h"
 #include "PreferenceStore.h"
 #include "ProjectsFile.h"
 #include "Screens.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -55,6 +58,18 @@ AppManager *AppManager::find() { return findComponent<AppManager>(QStringLiteral
 
 void AppManager::start()
 {
+    // Failures the user should know of reach the first screen with a dialog.
+    QPointer<AppManager> self(this);
+    setUserFailureHandler([self](UserFailure kind) {
+        if (!self)
+            return;
+        self->m_pendingNotices.append(kind);
+        self->ShowPendingNotices();
+    });
+    Screens::instance().setStartedHook([self](const QString &) {
+        if (self)
+            self->ShowPendingNotices();
+    });
     m_user = User{};
     if (auto *holder = qobject_cast<QQuickItem *>(parent()))
         Screens::instance().keepAlive(holder);
@@ -65,6 +80,33 @@ void AppManager::start()
     CheckAndCreateDefaulProject();
     if (LoadScene)
         Screens::instance().open(QStringLiteral("LoginScreen"));
+}
+
+AppManager::~AppManager()
+{
+    setUserFailureHandler({});
+    Screens::instance().setStartedHook({});
+}
+
+void AppManager::ShowPendingNotices()
+{
+    if (m_pendingNotices.isEmpty())
+        return;
+    auto *dialog = findComponent<DialogPanel>(QStringLiteral("pnDialog"));
+    if (!dialog)
+        return; // kept for the next screen that has one
+    QStringList texts;
+    for (const UserFailure kind : std::as_const(m_pendingNotices)) {
+        const bool folder = kind == UserFailure::DataFolderUnwritable;
+        const QString key = folder ? QStringLiteral("lblDataFolderUnwritable") : QStringLiteral("lblPreferenceNotStored");
+        const LocalizationFilesManager *loc = LocalizationFilesManager::find();
+        const QString text = loc && loc->hasKey(key) ? loc->textFor(key) : QString();
+        texts.append(!text.isEmpty() ? text
+                     : folder ? QStringLiteral("The app cannot save its files on this device. Check its storage permission and free space.")
+                              : QStringLiteral("Your settings could not be saved on this device."));
+    }
+    m_pendingNotices.clear();
+    dialog->ShowMessage(texts.join(QLatin1Char('\n')));
 }
 
 void AppManager::CheckAndCreateDefaulProject()

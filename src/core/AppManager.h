@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "Records.h"
+#include "UserNotice.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +31,7 @@ class AppManager : public Controller
 
 public:
     explicit AppManager(QObject *parent = nullptr);
+    ~AppManager() override;
 
     Series CurrentSeries;
     Product CurrentProduct;
@@ -68,6 +70,12 @@ public:
 
     // The AppManager of the long-lived object, or null before it exists.
     static AppManager *find();
+
+    // Shows the failures not yet told, in the dialog of the open screen if it has one.
+    void ShowPendingNotices();
+
+private:
+    QList<UserFailure> m_pendingNotices;
 };
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "Log.h"
+#include "UserNotice.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,15 @@ std::optional<QString> DataFolder::path(const QStringList &segments)
     return joined;
 }
 
-bool DataFolder::ensureFolder(const QString &absolutePath) { return QDir().mkpath(absolutePath); }
+bool DataFolder::ensureFolder(const QString &absolutePath)
+{
+    if (QDir().mkpath(absolutePath))
+        return true;
+    reportUserFailure(UserFailure::DataFolderUnwritable,
+                      QStringLiteral("Cannot make folder ") + absolutePath + QStringLiteral(": ")
+                          + folderFailureCause(absolutePath));
+    return false;
+}
 
 bool DataFolder::exists(const QString &absolutePath) { return QFileInfo::exists(absolutePath); }
 
@@ -115,16 +124,21 @@ bool DataFolder::writeText(const QString &absolutePath, const QString &text)
 
 bool DataFolder::writeBytes(const QString &absolutePath, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(absolutePath).absolutePath());
+    const QString folder = QFileInfo(absolutePath).absolutePath();
+    auto failed = [&absolutePath](const QString &cause) {
+        reportUserFailure(UserFailure::DataFolderUnwritable,
+                          QStringLiteral("Cannot write file ") + absolutePath + QStringLiteral(": ") + cause);
+        return false;
+    };
+    // The missing folder's own reason, not the "No such file or directory"
+    // that opening the file in it would give.
+    if (!QDir().mkpath(folder))
+        return failed(folderFailureCause(folder));
     QSaveFile f(absolutePath);
-    if (!f.open(QIODevice::WriteOnly)) {
-        Log::write(QStringLiteral("Cannot write file ") + absolutePath + QStringLiteral(": ") + f.errorString());
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        Log::write(QStringLiteral("Cannot write file ") + absolutePath + QStringLiteral(": ") + f.errorString());
-        return false;
-    }
+    if (!f.open(QIODevice::WriteOnly))
+        return failed(f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        return failed(f.errorString());
     return true;
 }
 

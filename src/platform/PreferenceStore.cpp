@@ -1,5 +1,8 @@
 #include "PreferenceStore.h"
 
+#include "UserNotice.h"
+
+#include <QFile>
 #include <QSettings>
 
 namespace tvx {
@@ -42,6 +45,7 @@ void PreferenceStore::setString(const QString &key, const QString &value)
         open();
     m_settings->setValue(key, value);
     m_settings->sync();
+    checkStored(key);
 }
 
 void PreferenceStore::remove(const QString &key)
@@ -50,6 +54,20 @@ void PreferenceStore::remove(const QString &key)
         open();
     m_settings->remove(key);
     m_settings->sync();
+    checkStored(key);
+}
+
+void PreferenceStore::checkStored(const QString &key)
+{
+    if (m_settings->status() == QSettings::NoError)
+        return;
+    // QSettings tells only that it failed; opening the file tells why.
+    QFile probe(m_settings->fileName());
+    const QString cause = probe.open(QIODevice::ReadWrite | QIODevice::Append) ? QStringLiteral("the file could not be written")
+                                                                              : probe.errorString();
+    reportUserFailure(UserFailure::PreferenceNotStored, QStringLiteral("Preference \"") + key
+                                                            + QStringLiteral("\" not stored in ")
+                                                            + m_settings->fileName() + QStringLiteral(": ") + cause);
 }
 
 QString PreferenceStore::fileName() const { return m_settings ? m_settings->fileName() : QString(); }

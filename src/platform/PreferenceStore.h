@@ -26,6 +26,7 @@ public:
 private:
     PreferenceStore();
     ~PreferenceStore();
+    void checkStored(const QString &key);
     std::unique_ptr<QSettings> m_settings;
 };
 

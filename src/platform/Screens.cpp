@@ -182,6 +182,11 @@ bool Screens::show(const QString &name, bool replace)
                 guard->start();
         });
     }
+    // After its controllers have started.
+    FrameLoop::instance().atFrameStart(root, [this, name] {
+        if (m_startedHook)
+            m_startedHook(name);
+    });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -23,6 +25,8 @@ public:
     // `container` shows the open screens (the window's content item, or an
     // item of a test). Indexes the QML files of the module.
     void setup(QQmlEngine *engine, QQuickItem *container);
+    // Called with a screen's name once its controllers have started.
+    void setStartedHook(std::function<void(const QString &)> hook) { m_startedHook = std::move(hook); }
     void teardown(); // destroys every screen and the long-lived objects
     QQmlEngine *engine() const { return m_engine; }
     QQuickItem *container() const { return m_container; }
@@ -75,6 +79,7 @@ private:
     QHash<QString, QString> m_files; // base name -> qrc url
     QList<Entry> m_stack;
     QList<Pending> m_pending;
+    std::function<void(const QString &)> m_startedHook;
 };
 
 // The controller of type T carried by the long-lived or on-screen object `name`.

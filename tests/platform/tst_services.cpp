@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SpriteImage.h"
 #include "TestEnv.h"
+#include "UserNotice.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,37 @@ private slots:
         const QString expected = QStringLiteral("GET https://search.example/q?key=[redacted]&page=2") + shownTail;
         QCOMPARE(Log::captured(), QStringList{expected});
         QCOMPARE(readFile(env.path("debug.log")), expected.toUtf8() + '\n');
+    }
+
+    // A folder that cannot be made and a preference that cannot be stored: one
+    // line each time with the system's own reason, the handler once per kind.
+    void failuresTheUserShouldKnowOf()
+    {
+        test::TempEnv env;
+        resetUserFailures();
+        QList<UserFailure> told;
+        setUserFailureHandler([&](UserFailure kind) { told.append(kind); });
+        // A plain file where a folder should be: the path cannot be made, for
+        // root too (permissions would not stop root).
+        const QString blocker = env.path("blocker");
+        QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+        DataFolder::setRoot(blocker + "/data");
+        for (const char *name : {"a.txt", "b.txt"})
+            QVERIFY(!DataFolder::writeText(blocker + "/data/Products/" + name, "x"));
+        QVERIFY(!DataFolder::ensureFolder(blocker + "/data/Loc"));
+        PreferenceStore::instance().open(blocker + "/prefs.ini");
+        PreferenceStore::instance().setString("CurrentLanguage", "ru");
+        PreferenceStore::instance().setString("userEmail", "ann@example.com");
+        setUserFailureHandler({});
+        resetUserFailures();
+
+        QCOMPARE(told, (QList<UserFailure>{UserFailure::DataFolderUnwritable, UserFailure::PreferenceNotStored}));
+        const QStringList log = Log::captured();
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[0], "Cannot write file " + blocker + "/data/Products/a.txt: Not a directory");
+        QCOMPARE(log[2], "Cannot make folder " + blocker + "/data/Loc: Not a directory");
+        QCOMPARE(log[3], "Preference \"CurrentLanguage\" not stored in " + blocker + "/prefs.ini: Not a directory");
+        QVERIFY(!Log::containsPart("No such file or directory"));
     }
 
     void everySinkGetsEachLine()

@@ -2,7 +2,9 @@
 #include "FrameLoop.h"
 #include "LocalizationFilesManager.h"
 #include "LocalizedScene.h"
+#include "DataFolder.h"
 #include "Log.h"
+#include "UserNotice.h"
 #include "PreferenceStore.h"
 #include "Reachability.h"
 #include "Screens.h"
@@ -349,6 +351,26 @@ private slots:
                  qPrintable(QString::number(FrameLoop::instance().frameNumber() - asked)));
         QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
+    }
+
+    // An unwritable data folder is told once, in the first screen with a dialog.
+    void unwritableDataFolderIsToldOnScreen()
+    {
+        ScreenEnv env;
+        Reachability::setOverride(false);
+        const QString blocker = env.path("blocker");
+        QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+        DataFolder::setRoot(blocker + "/data");
+        resetUserFailures();
+        QVERIFY(runStartup(env));
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "ProjectsManagement"; }));
+        stepFrames(3);
+        QVERIFY(Log::containsPart("Not a directory"));
+        QObject *warning = Screens::instance().findObject("txtWarning");
+        QVERIFY(warning);
+        QCOMPARE(warning->property("text").toString(),
+                 QStringLiteral("The app cannot save its files on this device. Check its storage permission and free space."));
+        resetUserFailures();
     }
 
     void indexChangeRule_data()

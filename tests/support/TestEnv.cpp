@@ -10,6 +10,7 @@
 #include "Reachability.h"
 #include "Screens.h"
 #include "Settings.h"
+#include "UserNotice.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ TempEnv::TempEnv()
     Reachability::setOverride(true);
     Log::setStderrEnabled(qEnvironmentVariableIsSet("TERVOXA_TEST_LOG"));
     Log::setCaptureLimit(-1);
+    resetUserFailures();
     Log::clearCapture();
     Controller::clearBindingErrors();
     DeviceServices::resetToDesktop();
