@@ -24,12 +24,14 @@ Rectangle {
     component IconButton: AbstractButton {
         id: control
         property string shape
+        // A dark disc under the icon where it lies over the picture.
+        property bool backdrop: false
         implicitWidth: Theme.touch
         implicitHeight: Theme.touch
         Accessible.role: Accessible.Button
         background: Rectangle {
             radius: width / 2
-            color: control.down ? Qt.rgba(1, 1, 1, 0.25) : "transparent"
+            color: control.down ? Qt.rgba(1, 1, 1, 0.25) : control.backdrop ? "#990b1a2b" : "transparent"
         }
         contentItem: Canvas {
             opacity: control.enabled ? 1 : 0.35
@@ -86,9 +88,16 @@ Rectangle {
     }
 
     VideoOutput {
-        objectName: "m_texture"
+        objectName: "m_videoOutput"
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
+        visible: !manager.softwareFrames
         fillMode: VideoOutput.PreserveAspectFit
+    }
+    SpriteImage {
+        objectName: "imVideoFrame"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
+        visible: manager.softwareFrames
+        fillMode: SpriteImage.PreserveAspectFit
     }
 
     BusyIndicator {
@@ -115,6 +124,7 @@ Rectangle {
         objectName: "btnCloseVideo"
         anchors { right: parent.right; top: parent.top; margins: 4 }
         shape: "close"
+        backdrop: true
         Accessible.name: manager.label("lblVideoClose", "Close video")
         onClicked: manager.Close()
     }

@@ -8,6 +8,8 @@
 #include <QAudioOutput>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -62,8 +64,10 @@ QImage speakerIcon(bool muted)
 
 } // namespace
 
-ShowVideosHandler::ShowVideosHandler(QObject *parent) : Controller(parent), audioSource(new QAudioOutput(this))
+ShowVideosHandler::ShowVideosHandler(QObject *parent)
+    : Controller(parent), audioSource(new QAudioOutput(this)), m_texture(new QVideoSink(this))
 {
+    connect(m_texture, &QVideoSink::videoFrameChanged, this, &ShowVideosHandler::onFrame);
     audioHandlerImages = {speakerIcon(false), speakerIcon(true)};
     audioSource->setMuted(muted);
 }
@@ -81,7 +85,13 @@ void ShowVideosHandler::start()
     FrameLoop::instance().addUpdate(this, [this](double) { everyFrame(); });
     btnMute.setSprite(audioHandlerImages[muted ? 1 : 0]);
     watchPanel();
-    sink();
+    const QQuickWindow *window = panel() ? panel()->window() : nullptr;
+    const bool software = window && window->rendererInterface()
+                          && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (software != m_softwareFrames) {
+        m_softwareFrames = software;
+        emit layoutChanged();
+    }
 }
 
 QQuickItem *ShowVideosHandler::panel() const { return qobject_cast<QQuickItem *>(parent()); }
@@ -99,25 +109,32 @@ void ShowVideosHandler::watchPanel()
     });
 }
 
-QVideoSink *ShowVideosHandler::sink()
+QVideoSink *ShowVideosHandler::outputSink()
 {
-    if (m_texture)
-        return m_texture;
-    QObject *output = findNamed(panel(), QStringLiteral("m_texture"));
-    if (!output) {
-        Log::write(QStringLiteral("Video player: no video output \"m_texture\""));
-        return nullptr;
-    }
-    m_texture = qvariant_cast<QVideoSink *>(output->property("videoSink"));
-    if (m_texture)
-        connect(m_texture, &QVideoSink::videoFrameChanged, this, &ShowVideosHandler::onFrame);
-    return m_texture;
+    QObject *output = findNamed(panel(), QStringLiteral("m_videoOutput"));
+    return output ? qvariant_cast<QVideoSink *>(output->property("videoSink")) : nullptr;
 }
 
 void ShowVideosHandler::onFrame(const QVideoFrame &frame)
 {
-    if (Player && frame.isValid() && !m_framesArrived)
+    if (!Player || !frame.isValid())
+        return;
+    if (!m_framesArrived)
         setState(m_playing, m_failed, true);
+    showFrame(frame);
+}
+
+void ShowVideosHandler::showFrame(const QVideoFrame &frame)
+{
+    if (!m_softwareFrames) {
+        if (QVideoSink *output = outputSink())
+            output->setVideoFrame(frame);
+        return;
+    }
+    // Converted once per app frame at most, however fast the video runs.
+    m_frameWaiting = frame.isValid();
+    if (!frame.isValid())
+        imVideoFrame.setSprite(QImage());
 }
 
 void ShowVideosHandler::Initialize(const QString &aVideoURL, QObject *aManager)
@@ -172,7 +189,7 @@ void ShowVideosHandler::MakeNewPlayer(const QString &address)
         setState(false, true, false);
         return;
     }
-    Player = DeviceServices::makeVideoPlayer(sink(), audioSource);
+    Player = DeviceServices::makeVideoPlayer(m_texture, audioSource);
     Player->play(address);
     setState(Player->isPlaying(), false, false);
 }
@@ -186,6 +203,7 @@ void ShowVideosHandler::ReleasePlayer()
     // The last picture of the old video is not left on the panel.
     if (m_texture)
         m_texture->setVideoFrame(QVideoFrame());
+    showFrame(QVideoFrame());
     setState(false, false, false);
     m_frame = m_frameCount = 0;
     emit positionChanged();
@@ -296,6 +314,10 @@ void ShowVideosHandler::everyFrame()
 {
     if (!Player)
         return;
+    if (m_frameWaiting && m_texture) {
+        m_frameWaiting = false;
+        imVideoFrame.setSprite(m_texture->videoFrame().toImage());
+    }
     const bool failedNow = !Player->error().isEmpty();
     setState(Player->isPlaying() && !failedNow, failedNow, m_framesArrived);
     const double rate = Player->frameRate();

@@ -20,8 +20,10 @@ class QVideoFrame;
 namespace tvx {
 
 // The controller of the video player panel: one platform player per video,
-// frames into the panel's video output, sound into one audio output that
-// keeps its mute across videos. The panel is the item that declares it.
+// frames into the handler's sink and from there to the panel (its video
+// output, or a picture under the software renderer), sound into one audio
+// output that keeps its mute across videos. The panel is the item that
+// declares it.
 class ShowVideosHandler : public Controller
 {
     Q_OBJECT
@@ -38,6 +40,8 @@ class ShowVideosHandler : public Controller
     // Where the current video is and how long it is, in frames (what Seek takes).
     Q_PROPERTY(double frame READ frame NOTIFY positionChanged)
     Q_PROPERTY(double frameCount READ frameCount NOTIFY positionChanged)
+    // The software renderer draws no video output: frames are shown as pictures instead.
+    Q_PROPERTY(bool softwareFrames READ softwareFrames NOTIFY layoutChanged)
 
 public:
     explicit ShowVideosHandler(QObject *parent = nullptr);
@@ -49,9 +53,10 @@ public:
     Button btn_Next{this, "btn_Next"};
     Button btn_Prev{this, "btn_Prev"};
     Image btnMute{this, "btnMute"};
+    Image imVideoFrame{this, "imVideoFrame"};
     QList<QImage> audioHandlerImages; // 0: sound on, 1: muted
     QAudioOutput *audioSource = nullptr;
-    QPointer<QVideoSink> m_texture;   // the sink of the panel's video output
+    QPointer<QVideoSink> m_texture;   // every player draws into it; the panel shows what it holds
     bool muted = false;
     QPointer<QObject> m_manager;      // the gallery screen controller; its StopVideo is called on close
     bool isFullScreen = false;
@@ -85,6 +90,7 @@ public:
     QPointF anchorMax() const { return m_anchorMax; }
     double frame() const { return m_frame; }
     double frameCount() const { return m_frameCount; }
+    bool softwareFrames() const { return m_softwareFrames; }
 
 signals:
     void stateChanged();
@@ -98,7 +104,8 @@ private:
     void ReleasePlayer();
     void ApplyLayout(bool full);
     void BringToFront();
-    QVideoSink *sink();
+    QVideoSink *outputSink();
+    void showFrame(const QVideoFrame &frame);
     void watchPanel();
     void everyFrame();
     void onFrame(const QVideoFrame &frame);
@@ -112,6 +119,8 @@ private:
     double m_frame = 0;
     double m_frameCount = 0;
     QPointer<QQuickItem> m_watched;
+    bool m_softwareFrames = false;
+    bool m_frameWaiting = false; // a frame for the picture, taken at the next app frame
 };
 
 } // namespace tvx

@@ -78,6 +78,13 @@ private slots:
         const QVideoFrame frame = player->m_texture->videoFrame();
         QVERIFY(frame.isValid());
         QVERIFY(frame.size().width() > 0);
+        // And the panel shows it: through its video output, or as a picture under the software renderer.
+        QVERIFY(stepUntil([&] {
+            if (player->softwareFrames())
+                return !player->imVideoFrame.sprite().isNull();
+            QObject *output = findNamed(player->panel(), "m_videoOutput");
+            return qvariant_cast<QVideoSink *>(output->property("videoSink"))->videoFrame().isValid();
+        }));
         // The frame rate comes with the stream's details, soon after the first frames.
         QVERIFY(stepUntil([&] { return player->frameCount() > 0; }, 20000));
 
