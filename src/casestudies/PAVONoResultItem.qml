@@ -4,6 +4,7 @@ import Tervoxa
 
 // Shown instead of results when the query matches no case study.
 Item {
+    objectName: "PAVONoResultItem"
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 48
 

@@ -276,6 +276,8 @@ Rectangle {
         }
     }
 
+    RelatedPAVOTemplates {}
+
     TemplateRef {
         objectName: "SectionTemplate"
         DescriptionSectionView {}

@@ -304,7 +304,7 @@ void ProductSceneManager::ShowLanguage(int value)
 
 void ProductSceneManager::LoadRelatedPAVO()
 {
-    // The related case-study section is placed in DataContainer from here.
+    relatedPAVOs.LoadRelatedPAVO(currentProduct.number);
 }
 
 QVariantList ProductSceneManager::flagList() const

@@ -3,6 +3,7 @@
 #include "DescriptionSections.h"
 #include "ProjectsScene.h"
 #include "Records.h"
+#include "RelatedPAVOs.h"
 #include "Task.h"
 #include "UiHandles.h"
 
@@ -63,6 +64,7 @@ public:
     InputField txtPassword{this, "txtPassword"};
     Label txtServerResponse{this, "txtServerResponse"};
     QPointer<UserCredentialsManager> m_credManager;
+    RelatedPAVOs relatedPAVOs{this, DataContainer, [this] { ApplyLocalization(); }};
 
     void start() override;
 
