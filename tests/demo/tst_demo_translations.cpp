@@ -39,6 +39,8 @@ private slots:
         const QString src = QStringLiteral(SOURCE_DIR "/src");
         QSet<QString> wanted = keysIn(src, {"*.qml"}, QRegularExpression(R"re([nN]ame:\s*"(lbl\w+)")re"));
         wanted += keysIn(src, {"*.cpp"}, QRegularExpression(R"re("(lbl\w+)")re"));
+        // Item templates named after their label ("lblRelatedPAVOsTemplate") are no labels.
+        wanted.removeIf([](const QString &key) { return key.endsWith(QLatin1String("Template")); });
         QVERIFY(wanted.size() > 10);
 
         QFile file(QStringLiteral(SOURCE_DIR "/demo/content/lang/loc_%1.json").arg(code));
