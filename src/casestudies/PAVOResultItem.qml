@@ -29,7 +29,7 @@ Rectangle {
             id: pictureArea
             visible: manager.withPicture
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.round(width * 9 / 16)
+            Layout.preferredHeight: Math.round(width * 3 / 4)
             color: "#e8edf3"
             radius: Theme.radius
 
