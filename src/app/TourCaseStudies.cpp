@@ -182,10 +182,12 @@ QList<TourStep> caseStudyTourSteps()
              // The documents above may still be growing: scroll until the heading stays at the top.
              QQuickItem *heading = page->DataContainer.placedItems().constFirst();
              static double lastY = -1;
+             static int stillFrames = 0;
+             scrollTo(heading);
              const double y = heading->mapToScene(QPointF()).y();
-             const bool still = std::abs(y - lastY) < 1 && y > 0 && y < 200;
+             stillFrames = std::abs(y - lastY) < 1 && y > 0 && y < 200 ? stillFrames + 1 : 0;
              lastY = y;
-             return scrollTo(heading) && still;
+             return stillFrames >= 30;
          }, 0.5},
         {QStringLiteral("more related case studies"), [] { return tap(QStringLiteral("btnShowMoreRelatedPAVOs")); },
          [] { return active(QStringLiteral("PAVO_SearchScene")) && listed(5); }, 1.5},
