@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "PreferenceStore.h"
 #include "ProductIconManager.h"
+#include "InputSearch.h"
 #include "ProductSceneManager.h"
 #include "ProductSelectionSceneManager.h"
 #include "Screens.h"
@@ -305,6 +306,41 @@ class TestFaults : public QObject
         }
     }
 
+    // The case-study search for a common word with the index broken: the short line instead of results.
+    // (Pictures and PDFs come from the addresses the index gives, not from a host setting.)
+    void caseStudySearchScenario()
+    {
+        QVERIFY(startUp());
+        Screens::instance().open(QStringLiteral("PAVO_SearchScene"));
+        QVERIFY(stepUntil([] { return screenController<InputSearch>() != nullptr; }));
+        stepFrames(2);
+        auto *search = screenController<InputSearch>();
+        search->SearchInput.setText(QStringLiteral("repair"));
+        QVERIFY(settled());
+        QVERIFY(search->txtSearchStatus.isActive());
+        QCOMPARE(search->DataContainer.count(), 0);
+        QCOMPARE(search->txtResultPageAmount.text(), QStringLiteral("0"));
+    }
+
+    // The product page's related case studies with the index broken: the heading alone.
+    void relatedCaseStudiesScenario()
+    {
+        QVERIFY(startUp());
+        AppManager *app = AppManager::find();
+        for (const Product &p : Classes::getJsonArray<Product>(app->ProductsData))
+            if (p.number == QLatin1String("1110"))
+                app->CurrentProduct = p;
+        Screens::instance().openOnTop(QStringLiteral("ProductScene"));
+        QVERIFY(stepUntil([] { return screenController<ProductSceneManager>() != nullptr; }));
+        stepFrames(2);
+        QVERIFY(settled());
+        stepFrames(20);
+        QVERIFY(settled());
+        auto *page = screenController<ProductSceneManager>();
+        QCOMPARE(page->DataContainer.count(), 1);
+        QCOMPARE(page->DataContainer.placedItems().constFirst()->objectName(), QStringLiteral("RelatedPAVOsHeading"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -348,6 +384,8 @@ private slots:
             {"settings", "ProductApiHost"},       // the feed of the chosen language
             {"product page", "ProductApiHost"},   // documents, their PDFs, the site login
             {"product page", "ProductMediaHost"}, // the picture strip
+            {"case-study search", "SearchHost"},  // the case-study index
+            {"related case studies", "SearchHost"},
         };
         for (const auto &[screen, host] : uses)
             for (const char *fault : {"404", "500", "drop", "delay", "silent"})
@@ -374,7 +412,9 @@ private slots:
                                                  {QStringLiteral("series list"), &TestFaults::seriesListScenario},
                                                  {QStringLiteral("product list"), &TestFaults::productListScenario},
                                                  {QStringLiteral("settings"), &TestFaults::settingsScenario},
-                                                 {QStringLiteral("product page"), &TestFaults::productPageScenario}};
+                                                 {QStringLiteral("product page"), &TestFaults::productPageScenario},
+                                                 {QStringLiteral("case-study search"), &TestFaults::caseStudySearchScenario},
+                                                 {QStringLiteral("related case studies"), &TestFaults::relatedCaseStudiesScenario}};
         QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
         (this->*scenarios.value(screen))();
         if (QTest::currentTestFailed())
@@ -389,7 +429,7 @@ private slots:
         for (auto it = m_warmData.constBegin(); it != m_warmData.constEnd(); ++it)
             QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key()));
         // (Pictures come from the media site: with only the product API broken they are kept.)
-        if (screen != QLatin1String("start-up") && host != QLatin1String("ProductApiHost"))
+        if (screen != QLatin1String("start-up") && host == QLatin1String("ProductMediaHost"))
             QCOMPARE(filesUnder(env.dataDir() + "/img").keys(), QStringList());
     }
 };
