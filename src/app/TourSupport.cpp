@@ -72,6 +72,10 @@ bool visible(const QString &name)
 
 bool openFromMenu(const QString &entryName)
 {
+    // From the home screen, as a user coming back from anywhere would: the bars
+    // of the screen before may have been opened offline.
+    Screens::instance().open(QStringLiteral("SeriesSelectionScreen"));
+    runFrames(5, [] { return active(QStringLiteral("SeriesSelectionScreen")); });
     if (!tap(QStringLiteral("btnMenu")))
         return false;
     runFrames(0.3, [] { return visible(QStringLiteral("pnMenu")); });

@@ -40,7 +40,7 @@ bool invoke(const char *className, const char *method);
 bool tap(const QString &name);
 bool active(const QString &screen);
 bool visible(const QString &name);
-// Opens the top bar's menu and taps its entry `entryName`.
+// Goes to the home screen, opens the top bar's menu and taps its entry `entryName`.
 bool openFromMenu(const QString &entryName);
 
 } // namespace tour
