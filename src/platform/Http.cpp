@@ -2,9 +2,12 @@
 
 #include "CurlSetup.h"
 #include "FrameLoop.h"
+#include "Log.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -202,6 +205,14 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
 {
     auto request = std::make_shared<HttpRequest>();
     request->m_url = url;
+    // The multi handle lives with the event loop of the UI thread; workers
+    // use BlockingHttp.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread()) {
+        Log::write(QStringLiteral("Asynchronous request refused off the UI thread: ") + url);
+        request->m_outcome = HttpOutcome::NetworkError;
+        request->m_error = QStringLiteral("Asynchronous requests start on the UI thread");
+        return request;
+    }
     auto t = std::make_unique<HttpTransfer>();
     t->request = request;
     t->url = url.toUtf8();

@@ -64,7 +64,7 @@ using FormFields = QList<QPair<QString, QString>>;
 // Asynchronous HTTP on one libcurl multi handle driven by the event loop (its
 // sockets and timers). A completion wakes the frame loop, which resumes the
 // waiting task in the next frame. A request nobody holds any more is cancelled
-// at the next frame (poll).
+// at the next frame (poll). UI thread only: a worker uses BlockingHttp.
 class Http
 {
 public:

@@ -1,6 +1,7 @@
 #include "Background.h"
 #include "BlockingHttp.h"
 #include "FrameLoop.h"
+#include "Http.h"
 #include "Log.h"
 #include "Settings.h"
 #include "TestEnv.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 using namespace tvx;
 using tvx::test::stepFrames;
@@ -147,6 +149,19 @@ private slots:
         gate.release();
         QVERIFY(stepUntil([&] { return owner.touched == 1; }, 2000));
         QCOMPARE(destroyed->load(), 1);
+    }
+
+    // The event-driven handle belongs to the UI thread: a worker is refused,
+    // never left with a request nobody drives.
+    void asyncRequestFromAWorkerIsRefused()
+    {
+        test::TempEnv env;
+        HttpOutcome outcome = HttpOutcome::Pending;
+        std::thread worker([&] { outcome = Http::get(QStringLiteral("http://127.0.0.1:1/x"))->outcome(); });
+        worker.join();
+        QCOMPARE(outcome, HttpOutcome::NetworkError);
+        QVERIFY(Log::contains("Asynchronous request refused off the UI thread: http://127.0.0.1:1/x"));
+        QCOMPARE(Http::inFlight(), 0);
     }
 
     void voidWorkAndFailingWork()
