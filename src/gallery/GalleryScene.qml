@@ -120,9 +120,8 @@ Rectangle {
     }
 
     // The video player's panel; its controller lays it out and hides it.
-    Item {
+    VideoPlayer {
         objectName: "pnVideoPlayer"
-        anchors.fill: parent
         visible: false
         z: 60
     }

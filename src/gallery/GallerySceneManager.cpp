@@ -8,6 +8,8 @@
 #include "Log.h"
 #include "PictureFetch.h"
 #include "SpriteImage.h"
+#include "VideoPlayerHandler.h"
+#include "VideoPlayerOrientation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -272,13 +274,14 @@ void GallerySceneManager::ShowVideo(const QString &URL)
     pnImageViewer.setActive(false);
     imImageLoading.setActive(false);
     pnVideoPlayer.setActive(true);
-    // The player of the panel takes it from here.
-    Log::write(QStringLiteral("Show Video ") + URL);
+    if (ShowVideosHandler *player = ShowVideosHandler::of(pnVideoPlayer.object()))
+        player->Initialize(URL, this);
 }
 
 void GallerySceneManager::StopVideo()
 {
     Log::write(QStringLiteral("GO PORTRAIT "));
+    ScreenOrientation::request(ScreenOrientation::Portrait);
 }
 
 } // namespace tvx

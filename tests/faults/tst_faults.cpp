@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "Classes.h"
 #include "Controller.h"
+#include "GallerySceneManager.h"
 #include "Http.h"
 #include "Log.h"
 #include "PreferenceStore.h"
@@ -341,6 +342,19 @@ class TestFaults : public QObject
         QCOMPARE(page->DataContainer.placedItems().constFirst()->objectName(), QStringLiteral("RelatedPAVOsHeading"));
     }
 
+    void galleryScenario()
+    {
+        QVERIFY(startUp());
+        Screens::instance().open(QStringLiteral("GalleryScene"));
+        QVERIFY(stepUntil([] { return screenController<GallerySceneManager>() != nullptr; }));
+        GallerySceneManager *gallery = screenController<GallerySceneManager>();
+        stepFrames(2);
+        QVERIFY(settled());
+        stepFrames(10); // past the wait before the grid is built
+        QVERIFY(gallery->MyTickets().isEmpty());
+        QVERIFY(!gallery->pnImageViewer.isActive());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -386,6 +400,7 @@ private slots:
             {"product page", "ProductMediaHost"}, // the picture strip
             {"case-study search", "SearchHost"},  // the case-study index
             {"related case studies", "SearchHost"},
+            {"gallery", "GalleryMediaHost"},      // the media list and its pictures
         };
         for (const auto &[screen, host] : uses)
             for (const char *fault : {"404", "500", "drop", "delay", "silent"})
@@ -414,7 +429,8 @@ private slots:
                                                  {QStringLiteral("settings"), &TestFaults::settingsScenario},
                                                  {QStringLiteral("product page"), &TestFaults::productPageScenario},
                                                  {QStringLiteral("case-study search"), &TestFaults::caseStudySearchScenario},
-                                                 {QStringLiteral("related case studies"), &TestFaults::relatedCaseStudiesScenario}};
+                                                 {QStringLiteral("related case studies"), &TestFaults::relatedCaseStudiesScenario},
+                                                 {QStringLiteral("gallery"), &TestFaults::galleryScenario}};
         QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
         (this->*scenarios.value(screen))();
         if (QTest::currentTestFailed())

@@ -8,6 +8,7 @@
 #include "SpriteImage.h"
 #include "TestEnv.h"
 #include "TestServer.h"
+#include "VideoPlayerHandler.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -229,6 +230,12 @@ private slots:
         QVERIFY(!g->pnImageViewer.isActive() && !g->pnVideoPlayer.isActive());
         g->MyTickets()[2]->ShowItem();
         QVERIFY(g->pnVideoPlayer.isActive());
+        ShowVideosHandler *player = ShowVideosHandler::of(g->pnVideoPlayer.object());
+        QVERIFY(player);
+        QCOMPARE(player->m_Videos, QStringList{site.url("/v/bare.mp4")});
+        player->Close(); // the player hands back to the gallery
+        QVERIFY(!g->pnVideoPlayer.isActive());
+        QVERIFY(Log::captured().contains("GO PORTRAIT "));
 
         // A picture opens the viewer, which shows its loading indicator until it has come.
         g->MyTickets()[0]->ShowItem();
