@@ -481,6 +481,8 @@ void Content::buildGallery(const QJsonArray &data)
         const QString slug = g["slug"].toString();
         const QString ext = g["ext"].toString();
         const QString rel = base + slug + ext;
+        // An address as some uploads carry it, with a version query after the file name.
+        const QString address = m_galleryMedia + rel + g["query"].toString();
         const int mediaId = id++;
         QJsonObject entry{
             {"id", mediaId},
@@ -494,11 +496,18 @@ void Content::buildGallery(const QJsonArray &data)
             {"alt_text", g["title"].toString()},
             {"mime_type", mimeOf(rel)},
             {"source_url", m_galleryMedia + rel},
-            {"guid", QJsonObject{{"rendered", m_galleryMedia + rel}}},
+            {"guid", QJsonObject{{"rendered", address}}},
             {"post", QJsonValue::Null},
         };
         const QSize medium(300, 200);
-        if (ext == QLatin1String(".mp4")) {
+        if (ext == QLatin1String(".mp4") && g["poster"] == QJsonValue(false)) {
+            // A video uploaded without a featured image.
+            m_videos.append({Folder::GalleryMedia + rel, g["seconds"].toInt(4), g["pattern"].toString()});
+            entry.insert("media_type", "file");
+            entry.insert("featured_media", 0);
+            entry.insert("media_details", QJsonObject{{"filesize", 0}, {"length", g["seconds"].toInt(4)},
+                                                      {"width", 320}, {"height", 180}, {"sizes", QJsonObject()}});
+        } else if (ext == QLatin1String(".mp4")) {
             const QString poster = base + slug + QStringLiteral("-poster.jpg");
             const QSize full(960, 540), pm(300, 169);
             m_images.append({Folder::GalleryMedia + poster, g["title"].toString(), g["caption"].toString(), full,

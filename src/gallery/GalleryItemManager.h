@@ -22,6 +22,9 @@ class GalleryItemManager : public QObject
     Q_OBJECT
     Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
     Q_PROPERTY(bool isVideo READ isVideo CONSTANT)
+    // Media of no kind the gallery shows: the tile carries the extension instead.
+    Q_PROPERTY(bool isOther READ isOther CONSTANT)
+    Q_PROPERTY(QString extension READ extension CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
@@ -49,6 +52,8 @@ public:
 
     QString accessibleName() const { return m_accessibleName; }
     bool isVideo() const { return kind() == Kind::Video; }
+    bool isOther() const { return kind() == Kind::Other; }
+    QString extension() const { return fileExt; }
     bool loading() const { return m_loading; }
 
 signals:

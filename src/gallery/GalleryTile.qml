@@ -26,6 +26,16 @@ AbstractButton {
             fillMode: SpriteImage.PreserveAspectCrop
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
+        Text {
+            visible: tile.item ? tile.item.isOther : false
+            anchors.centerIn: parent
+            width: parent.width - 8
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: tile.item ? tile.item.extension : ""
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontSmall
+        }
         BusyIndicator {
             anchors.centerIn: parent
             implicitWidth: 32

@@ -30,7 +30,13 @@ struct Reply
     int status = 0; // 0: no complete answer
     QByteArray body;
     QString contentType;
+    httplib::Headers headers;
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
+    QByteArray header(const char *name) const
+    {
+        const auto it = headers.find(name);
+        return it == headers.end() ? QByteArray() : QByteArray::fromStdString(it->second);
+    }
 };
 
 Reply request(const QString &url, const char *method = "GET", const httplib::Headers &headers = {},
@@ -49,6 +55,7 @@ Reply request(const QString &url, const char *method = "GET", const httplib::Hea
         out.status = r->status;
         out.body = QByteArray::fromStdString(r->body);
         out.contentType = QString::fromStdString(r->get_header_value("Content-Type"));
+        out.headers = r->headers;
     }
     return out;
 }
@@ -117,6 +124,7 @@ private slots:
     void productMediaList_data();
     void productMediaList();
     void galleryMedia();
+    void galleryPages();
     void distributorsByDistance_data();
     void distributorsByDistance();
     void caseStudySearch_data();
@@ -528,6 +536,36 @@ void DemoServicesTest::galleryMedia()
     QVERIFY(videos >= 2);
     QCOMPARE(pictureKinds, (QSet<QString>{".jpg", ".png", ".jpeg"}));
     QVERIFY(!request(url(Host::GalleryMedia, "/wp-json/wp/v2/media")).body.contains("_embedded"));
+}
+
+// The whole gallery takes several pages, and holds the addresses a gallery
+// must cope with: an upper-case extension, a query part, a video without its
+// featured image.
+void DemoServicesTest::galleryPages()
+{
+    const Reply first = request(url(Host::GalleryMedia, "/wp-json/wp/v2/media?_embed"));
+    const int pages = first.header("X-WP-TotalPages").toInt();
+    QVERIFY(pages >= 3);
+    QStringList addresses;
+    int videosWithoutImage = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const Reply r = request(url(Host::GalleryMedia, "/wp-json/wp/v2/media?_embed&page=" + QString::number(page)));
+        QCOMPARE(r.status, 200);
+        const QJsonArray media = r.json().array();
+        QVERIFY(media.size() == 10 || page == pages);
+        for (const QJsonValue &e : media) {
+            addresses.append(str(e["guid"]["rendered"]));
+            if (addresses.last().endsWith(".mp4") && !e.toObject().contains("_embedded"))
+                ++videosWithoutImage;
+        }
+    }
+    QCOMPARE(addresses.size(), first.header("X-WP-Total").toInt());
+    QCOMPARE(addresses.removeDuplicates(), 0);
+    QVERIFY(std::any_of(addresses.begin(), addresses.end(), [](const QString &a) { return a.endsWith(".JPG"); }));
+    const auto query = std::find_if(addresses.begin(), addresses.end(), [](const QString &a) { return a.contains(".jpg?"); });
+    QVERIFY(query != addresses.end());
+    QVERIFY(!QImage::fromData(request(*query).body).isNull()); // the file behind it is served
+    QCOMPARE(videosWithoutImage, 1);
 }
 
 void DemoServicesTest::distributorsByDistance_data()
