@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Tervoxa
 
 // One thumbnail of the gallery grid: the item's picture filling the cell, a
-// play mark on videos. Made by the grid only while visible.
+// play mark on videos. Made by the grid only while visible, so it is kept
+// light: what only some tiles show is loaded only for them.
 AbstractButton {
     id: tile
     // The GalleryItemManager shown; set by the grid.
@@ -12,11 +13,12 @@ AbstractButton {
     height: GridView.view ? GridView.view.cellHeight : 120
     Accessible.name: tile.item ? tile.item.accessibleName : ""
     onClicked: if (tile.item) tile.item.ShowItem()
+    background: null
 
     Rectangle {
         anchors.fill: parent
         anchors.margins: 1
-        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
+        color: "#e3e8ef"
         clip: true
 
         SpriteImage {
@@ -26,45 +28,50 @@ AbstractButton {
             fillMode: SpriteImage.PreserveAspectCrop
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
-        Text {
-            visible: tile.item ? tile.item.isOther : false
+        Loader {
             anchors.centerIn: parent
-            width: parent.width - 8
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            text: tile.item ? tile.item.extension : ""
-            color: Theme.mutedText
-            font.pixelSize: Theme.fontSmall
+            active: tile.item ? tile.item.isOther : false
+            sourceComponent: Text {
+                width: tile.width - 8
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: tile.item ? tile.item.extension : ""
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+            }
         }
-        BusyIndicator {
+        Loader {
             anchors.centerIn: parent
-            implicitWidth: 32
-            implicitHeight: 32
-            running: tile.item ? tile.item.loading : false
-            visible: running
+            active: tile.item ? tile.item.loading : false
+            sourceComponent: BusyIndicator {
+                implicitWidth: 32
+                implicitHeight: 32
+                running: true
+            }
         }
-        Rectangle {
-            visible: tile.item ? tile.item.isVideo : false
+        Loader {
             anchors.centerIn: parent
-            width: 44
-            height: 44
-            radius: 22
-            color: "#99000000"
-            border.color: "white"
-            border.width: 2
-            Text {
-                anchors.centerIn: parent
-                anchors.horizontalCenterOffset: 2
-                text: "\u25B6"
-                color: "white"
-                font.pixelSize: 18
+            active: tile.item ? tile.item.isVideo : false
+            sourceComponent: Rectangle {
+                width: 44
+                height: 44
+                radius: 22
+                color: "#99000000"
+                border.color: "white"
+                border.width: 2
+                Text {
+                    anchors.centerIn: parent
+                    anchors.horizontalCenterOffset: 2
+                    text: "\u25B6"
+                    color: "white"
+                    font.pixelSize: 18
+                }
             }
         }
         Rectangle {
             anchors.fill: parent
-            color: "white"
-            opacity: tile.down ? 0.25 : 0
+            visible: tile.down
+            color: "#40ffffff"
         }
     }
-    background: Rectangle { color: Theme.background }
 }
