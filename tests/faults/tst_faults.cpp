@@ -1,9 +1,13 @@
 #include "AppManager.h"
 #include "Classes.h"
+#include "ContactSupportSceneManager.h"
 #include "Controller.h"
+#include "DeviceServices.h"
+#include "FindDistributor.h"
 #include "GallerySceneManager.h"
 #include "Http.h"
 #include "Log.h"
+#include "Positioning.h"
 #include "PreferenceStore.h"
 #include "ProductIconManager.h"
 #include "InputSearch.h"
@@ -15,11 +19,13 @@
 #include "Settings.h"
 #include "SettingsSceneManager.h"
 #include "TestEnv.h"
+#include "TicketConversationManager.h"
 #include "UiHandles.h"
 
 #include "Services.h"
 
 #include <QDirIterator>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -355,6 +361,45 @@ class TestFaults : public QObject
         QVERIFY(!gallery->pnImageViewer.isActive());
     }
 
+    void ticketsScenario()
+    {
+        QVERIFY(startUp());
+        AppManager *app = AppManager::find();
+        app->m_user.m_userFirstName = QStringLiteral("Alex");
+        app->m_user.m_userLastName = QStringLiteral("Morgan");
+        app->m_user.m_userEmail = QStringLiteral("alex.morgan@example.com");
+        app->m_user.m_userZohoID = QStringLiteral("408765000000010001");
+        Screens::instance().open(QStringLiteral("TicketsScreen"));
+        QVERIFY(stepUntil([] { return screenController<ContactSupportSceneManager>() != nullptr; }));
+        stepFrames(2);
+        QVERIFY(settled());
+        auto *tickets = screenController<ContactSupportSceneManager>();
+        QVERIFY(tickets->MyTickets.isEmpty());
+        QVERIFY(tickets->txtTicketsMessage.text().contains(QLatin1String("could not be fetched")));
+        // A ticket opened anyway: the conversation comes up empty and sends nothing.
+        tickets->ShowTicketDetail(QJsonObject{{"id", "408765000000010002"}});
+        QVERIFY(settled());
+        QVERIFY(tickets->m_convManager->MyTickets.isEmpty());
+        QVERIFY(tickets->m_convManager->ticketId().isEmpty());
+    }
+
+    void distributorsScenario()
+    {
+        QVERIFY(startUp());
+        auto location = std::make_unique<ScriptedLocationService>();
+        location->fix = {53.3925f, -2.983f, 10, 5, 1766485800};
+        DeviceServices::setLocation(std::move(location));
+        Screens::instance().open(QStringLiteral("FindDistributorScene"));
+        QVERIFY(stepUntil([] { return screenController<FindDistributor>() != nullptr; }));
+        stepFrames(2);
+        QVERIFY(settled());
+        auto *finder = screenController<FindDistributor>();
+        QVERIFY(finder->MyDistributors.isEmpty());
+        QVERIFY(finder->MyLocation.text().startsWith(QLatin1String("Location: ")));
+        QVERIFY(!finder->txtSavedList.isActive()); // no list was ever kept
+        QVERIFY(!QFileInfo::exists(FindDistributor::savedListPath()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -401,6 +446,8 @@ private slots:
             {"case-study search", "SearchHost"},  // the case-study index
             {"related case studies", "SearchHost"},
             {"gallery", "GalleryMediaHost"},      // the media list and its pictures
+            {"tickets", "DeskApiHost"},           // ticket list, details, conversation
+            {"distributors", "DistributorApiHost"}, // the locator
         };
         for (const auto &[screen, host] : uses)
             for (const char *fault : {"404", "500", "drop", "delay", "silent"})
@@ -430,7 +477,9 @@ private slots:
                                                  {QStringLiteral("product page"), &TestFaults::productPageScenario},
                                                  {QStringLiteral("case-study search"), &TestFaults::caseStudySearchScenario},
                                                  {QStringLiteral("related case studies"), &TestFaults::relatedCaseStudiesScenario},
-                                                 {QStringLiteral("gallery"), &TestFaults::galleryScenario}};
+                                                 {QStringLiteral("gallery"), &TestFaults::galleryScenario},
+                                                 {QStringLiteral("tickets"), &TestFaults::ticketsScenario},
+                                                 {QStringLiteral("distributors"), &TestFaults::distributorsScenario}};
         QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
         (this->*scenarios.value(screen))();
         if (QTest::currentTestFailed())
