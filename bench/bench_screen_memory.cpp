@@ -69,6 +69,7 @@ void BM_ScreenCycles(benchmark::State &state)
         options.prefsFile = dir.path() + QStringLiteral("/prefs.ini");
         options.offline = true;
         options.realTime = false;
+        options.configFile = QStringLiteral(TERVOXA_LOOPBACK_CONFIG);
         tvx::Runtime runtime(options);
         runtime.window().show();
         QStringList screens;

@@ -12,7 +12,7 @@ hello=build/release/bench/hello_quick
 [[ -x $app && -x $hello ]] || { echo "build the release preset first" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 work=$(mktemp -d)
-"$app" --offline --data-dir "$work/data" --prefs "$work/prefs.ini" >/dev/null 2>&1 &
+"$app" --config bench/loopback.ini --offline --data-dir "$work/data" --prefs "$work/prefs.ini" >/dev/null 2>&1 &
 app_pid=$!
 "$hello" >/dev/null 2>&1 &
 hello_pid=$!

@@ -22,12 +22,12 @@ ms() { # command... -> wall milliseconds
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # One start of each first so that both read warm files.
-"$app" --offline --data-dir "$work/data" --prefs "$work/prefs.ini" --quit-after-first-frame >/dev/null 2>&1
+"$app" --config bench/loopback.ini --offline --data-dir "$work/data" --prefs "$work/prefs.ini" --quit-after-first-frame >/dev/null 2>&1
 "$hello" --quit-after-first-frame >/dev/null 2>&1
 : >"$work/app" ; : >"$work/hello"
 for ((i = 0; i < runs; ++i)); do
     rm -rf "$work/data" "$work/prefs.ini" # a cold data folder each time
-    ms "$app" --offline --data-dir "$work/data" --prefs "$work/prefs.ini" --quit-after-first-frame >>"$work/app"
+    ms "$app" --config bench/loopback.ini --offline --data-dir "$work/data" --prefs "$work/prefs.ini" --quit-after-first-frame >>"$work/app"
     ms "$hello" --quit-after-first-frame >>"$work/hello"
 done
 a=$(median <"$work/app")
