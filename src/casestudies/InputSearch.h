@@ -16,7 +16,7 @@ namespace tvx {
 
 // The case-study search screen: the query typed, a list that grows page by
 // page as the user scrolls, and the add-to-project overlay of its results.
-class InputSearch : public ProjectsScene
+class InputSearch : public tvx::ProjectsScene
 {
     Q_OBJECT
     QML_ELEMENT

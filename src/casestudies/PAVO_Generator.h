@@ -20,10 +20,11 @@ class PAVO_PhotoManager;
 
 // The case-study submission screen: a description and one photo per slot,
 // from the camera or the gallery, handed to the share sheet together.
-class PAVO_Generator : public LocalizedScene
+class PAVO_Generator : public tvx::LocalizedScene
 {
     Q_OBJECT
-    QML_ELEMENT
+    // Its own QML name: the screen's file already names the type PAVO_Generator.
+    QML_NAMED_ELEMENT(PAVOGeneratorController)
     // The camera panel's state, for its layout.
     Q_PROPERTY(CameraState cameraState READ cameraState NOTIFY cameraStateChanged)
     Q_PROPERTY(int photoIndex READ currentPhotoIndex NOTIFY cameraStateChanged)

@@ -11,7 +11,7 @@ Rectangle {
     anchors.fill: parent
     color: Theme.background
 
-    PAVO_Generator { id: manager }
+    PAVOGeneratorController { id: manager }
 
     Flickable {
         id: page
@@ -172,10 +172,10 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 4 * Theme.margin
             spacing: Theme.spacing
-            visible: manager.cameraState !== PAVO_Generator.Live
+            visible: manager.cameraState !== PAVOGeneratorController.Live
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
-                running: manager.cameraState === PAVO_Generator.Starting
+                running: manager.cameraState === PAVOGeneratorController.Starting
                 visible: running
                 Material.accent: "white"
             }
@@ -228,7 +228,7 @@ Rectangle {
                 objectName: "btnTakePicture"
                 Layout.preferredWidth: 76
                 Layout.preferredHeight: 76
-                enabled: manager.cameraState === PAVO_Generator.Live
+                enabled: manager.cameraState === PAVOGeneratorController.Live
                 opacity: enabled ? 1 : 0.35
                 Accessible.name: shutterName.text
                 onClicked: manager.TakePicture()

@@ -13,7 +13,7 @@ class PAVO_Generator;
 
 // One photo slot of the submission screen: a tap offers the camera and the
 // gallery; once it has a photo it shows it and stays ready.
-class PAVO_PhotoManager : public Controller
+class PAVO_PhotoManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,7 +22,7 @@ class ProjectsScene;
 // One case study in a list: title, problem text and, on the search screen,
 // one of its pictures. It opens the PDF on the web, or saves it into the
 // data folder and hands itself to the screen's add-to-project overlay.
-class PAVO_ResultManager : public Controller, public CaseStudyItemSource
+class PAVO_ResultManager : public tvx::Controller, public CaseStudyItemSource
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,9 +15,10 @@ class AppManager;
 
 // What the series and product tiles share: the shared state, found when the
 // tile starts, and whether its picture is still on the way.
-class CatalogueTile : public Controller
+class CatalogueTile : public tvx::Controller
 {
     Q_OBJECT
+    QML_ANONYMOUS
     // The tile shows a loading indicator while its picture is on the way,
     // downloaded or decoded.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)

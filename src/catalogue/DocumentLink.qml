@@ -18,13 +18,17 @@ Item {
         property url iconSource
         property color iconTint: Theme.primary
         property alias iconItem: glyph
-        property alias caption: label
+        property alias captionText: label.text
+        property alias captionName: label.objectName
+        // What the button acts on, for its accessible name: an inline component
+        // does not see this file's ids.
+        property string subject
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 56
         Layout.minimumWidth: Theme.touch
         Accessible.role: Accessible.Button
-        Accessible.name: label.text + " \u2013 " + title.text
+        Accessible.name: label.text + " \u2013 " + subject
         background: Rectangle {
             radius: 8
             color: control.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
@@ -105,8 +109,9 @@ Item {
             LinkButton {
                 objectName: "btnOpenDocument"
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_open.png"
-                caption.objectName: "lblOpen"
-                caption.text: "Open"
+                captionName: "lblOpen"
+                captionText: "Open"
+                subject: title.text
                 onClicked: manager.OpenDocument()
             }
             AbstractButton {
@@ -176,15 +181,17 @@ Item {
             LinkButton {
                 objectName: "btnSaveToProject"
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_project.png"
-                caption.objectName: "lblToProject"
-                caption.text: "To project"
+                captionName: "lblToProject"
+                captionText: "To project"
+                subject: title.text
                 onClicked: manager.SaveToProject()
             }
             LinkButton {
                 objectName: "btnShareDocument"
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_share.png"
-                caption.objectName: "lblShare"
-                caption.text: "Share"
+                captionName: "lblShare"
+                captionText: "Share"
+                subject: title.text
                 onClicked: manager.ShareDocument()
             }
         }

@@ -19,7 +19,7 @@ class ProductSceneManager;
 // One document of the product page: title, date, and open, save, save to a
 // project and share. The save button's colour tells whether a copy is on the
 // device and whether it matches the size the product API reports.
-class DocumentLinkManager : public Controller, public DocumentItemSource
+class DocumentLinkManager : public tvx::Controller, public DocumentItemSource
 {
     Q_OBJECT
     QML_ELEMENT

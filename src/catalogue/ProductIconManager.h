@@ -13,7 +13,7 @@ namespace tvx {
 
 // One product tile: the product name and its thumbnail, from the image cache
 // or looked up on the product media site and cached.
-class ProductIconManager : public CatalogueTile
+class ProductIconManager : public tvx::CatalogueTile
 {
     Q_OBJECT
     QML_ELEMENT

@@ -33,7 +33,8 @@ Rectangle {
             id: flagPicture
             Layout.preferredWidth: 30
             Layout.preferredHeight: 20
-            sourceSize: Qt.size(60, 40)
+            sourceSize.width: 60
+            sourceSize.height: 40
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -198,19 +199,22 @@ Rectangle {
                     border.color: Theme.divider
                 }
                 delegate: ItemDelegate {
+                    id: option
                     required property var modelData
                     required property int index
-                    width: languages.width
+                    // The popup's list follows the highlighted entry.
+                    width: ListView.view.width
                     implicitHeight: Theme.touch
-                    highlighted: languages.highlightedIndex === index
+                    highlighted: ListView.isCurrentItem
                     Accessible.name: modelData.text
                     contentItem: FlagRow {
-                        picture: modelData.picture
-                        label: modelData.text
-                        current: languages.currentIndex === index
+                        picture: option.modelData.picture
+                        label: option.modelData.text
+                        // A delegate may read its own drop-down.
+                        current: languages.currentIndex === option.index // qmllint disable unqualified
                     }
                     background: Rectangle {
-                        color: parent.highlighted || parent.down
+                        color: option.highlighted || option.down
                                ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
                     }
                 }

@@ -11,7 +11,7 @@
 namespace tvx {
 
 // One section of the accordion: a title and rich content, open or closed.
-class DescriptionSection : public Controller
+class DescriptionSection : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +28,7 @@ public:
 };
 
 // A formulation's group: its number, the primary mark and its links.
-class FormulationDocuments : public Controller
+class FormulationDocuments : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +41,7 @@ public:
 };
 
 // One picture of the image strip.
-class ProductGalleryItem : public Controller
+class ProductGalleryItem : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -26,7 +26,7 @@ class UserCredentialsManager;
 // The product page, opened over the list it was chosen from: name, subtitle,
 // description sections, the image strip, the documents by formulation and
 // language, and the site login for restricted documents.
-class ProductSceneManager : public ProjectsScene
+class ProductSceneManager : public tvx::ProjectsScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@
 namespace tvx {
 
 // The product list of the series chosen last, from the cached product feed.
-class ProductSelectionSceneManager : public LocalizedScene
+class ProductSelectionSceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace tvx {
 
 // The product search screen: the products of the cached feed whose name,
 // short or long description holds the text searched for.
-class SearchManager : public LocalizedScene
+class SearchManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

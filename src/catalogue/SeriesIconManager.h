@@ -14,7 +14,7 @@ namespace tvx {
 
 // One series tile: title, subtitle and the series picture, from the image
 // cache or looked up on the product media site and cached.
-class SeriesIconManager : public CatalogueTile
+class SeriesIconManager : public tvx::CatalogueTile
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,7 +11,7 @@ namespace tvx {
 
 // The series list: one tile per series of the built-in series resource, and
 // the product search field.
-class SeriesSelectionSceneManager : public LocalizedScene
+class SeriesSelectionSceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ class AppManager;
 
 // One product search result: its picture from the shared image cache, its
 // name, and its name and texts with the markup taken out.
-class UISearchResultManager : public CatalogueTile
+class UISearchResultManager : public tvx::CatalogueTile
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ class AppManager;
 // The site login for restricted documents. It lives on the long-lived object,
 // so a check outlives the page that asked for it: the flag and the preference
 // are still set, and the callback of a page that has closed is not called.
-class UserCredentialsManager : public Controller
+class UserCredentialsManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

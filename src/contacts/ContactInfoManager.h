@@ -9,7 +9,7 @@
 namespace tvx {
 
 // One office card of the contacts screen; its telephone and e-mail are tappable.
-class ContactInfoManager : public Controller
+class ContactInfoManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@
 namespace tvx {
 
 // The maker's offices, one card each, from the cached contacts feed: works offline.
-class ContactSceneManager : public LocalizedScene
+class ContactSceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -9,7 +9,7 @@
 namespace tvx {
 
 // One distributor card of the distributor finder, with call and e-mail controls.
-class DistributorInfoManager : public Controller
+class DistributorInfoManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

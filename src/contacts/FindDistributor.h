@@ -17,7 +17,7 @@ class DistributorInfoManager;
 // location is switched off) sent to the distributor locator, one card per
 // distributor found. The last list fetched is kept and shown, with its date,
 // when the locator cannot be reached.
-class FindDistributor : public LocalizedScene
+class FindDistributor : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

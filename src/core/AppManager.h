@@ -22,7 +22,7 @@ enum class FeedKind {
 bool acceptFeed(FeedKind kind, const QString &answer, const QString &where);
 
 // The state that outlives every screen, on the long-lived object "AppManager".
-class AppManager : public Controller
+class AppManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace tvx {
 // Controllers reach it with findComponent<DialogPanel>("pnDialog").
 // The buttons take their captions from the current language file each time
 // the panel is shown: hidden, they are out of reach of a screen's relabelling.
-class DialogPanel : public Controller, public QQmlParserStatus
+class DialogPanel : public tvx::Controller, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT

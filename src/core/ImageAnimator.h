@@ -14,7 +14,7 @@ namespace tvx {
 // second, whatever the frame rate: a slow frame shows several. It runs while
 // the object carrying it is shown; each time it is shown again the time not
 // yet spent starts from zero, the frame index carries on.
-class ImageAnimator : public Controller
+class ImageAnimator : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

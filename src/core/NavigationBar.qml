@@ -221,13 +221,16 @@ Item {
         property string glyph
         property string caption
         property string captionName
-        width: menuPanel.width
+        // The menu it sits in: an inline component does not see this file's ids.
+        property Item panel
+        width: panel.width
         height: 52
         flat: true
         padding: 0
         Accessible.name: entryCaption.text
-        onClicked: menuPanel.visible = false
-        contentItem: Row {
+        onClicked: panel.visible = false
+        // The caption's id gives the accessible name its localized text.
+        contentItem: Row { // qmllint disable deferred-property-id
             leftPadding: Theme.margin
             spacing: Theme.spacing
             opacity: entry.enabled ? 1 : 0.38
@@ -244,7 +247,7 @@ Item {
                 id: entryCaption
                 objectName: entry.captionName
                 anchors.verticalCenter: parent.verticalCenter
-                width: menuPanel.width - 3 * Theme.margin - 24
+                width: entry.panel.width - 3 * Theme.margin - 24
                 text: entry.caption
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontBody
@@ -280,6 +283,7 @@ Item {
             y: 4
             MenuEntry {
                 objectName: "btnMenuGallery"
+                panel: menuPanel
                 glyph: "\u25A3"
                 caption: "Gallery"
                 captionName: "lblGallery"
@@ -287,6 +291,7 @@ Item {
             }
             MenuEntry {
                 objectName: "btnMenuTickets"
+                panel: menuPanel
                 glyph: "\u2709"
                 caption: "Support"
                 captionName: "lblSupport"
@@ -294,6 +299,7 @@ Item {
             }
             MenuEntry {
                 objectName: "btnMenuPAVOGenerator"
+                panel: menuPanel
                 glyph: "\u271A"
                 caption: "Submit a case study"
                 captionName: "lblSubmitPAVO"

@@ -12,7 +12,7 @@ class AppManager;
 
 // The navigation bar shared by most screens: opens the other screens by name
 // and hands the search words to the product search.
-class NavigationManager : public Controller
+class NavigationManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,7 @@ namespace tvx {
 // on a tablet-like screen, one on a phone. The grid is an item with `columns`,
 // `columnSpacing`, `cellWidth` and `cellHeight` (TileGrid); the scaler gives
 // `referenceWidth`, `referenceHeight` and `matchWidthOrHeight` (CanvasScaler).
-class ScreenHelper : public Controller
+class ScreenHelper : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

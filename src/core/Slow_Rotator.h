@@ -14,7 +14,7 @@ class RotatorTransform;
 // Turns the item carrying it a fixed number of degrees every frame about its
 // own x, y and z axes (through its centre), so the speed follows the frame
 // rate rather than the clock.
-class Slow_Rotator : public Controller
+class Slow_Rotator : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QString>
 
@@ -20,6 +21,8 @@ class SpriteImage;
 class GalleryItemManager : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("gallery items are made by the gallery screen")
     Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
     Q_PROPERTY(bool isVideo READ isVideo CONSTANT)
     // Media of no kind the gallery shows: the tile carries the extension instead.

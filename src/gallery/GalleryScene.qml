@@ -130,7 +130,7 @@ Rectangle {
         id: itemTemplate
         objectName: "GalleryItemTemplate"
         GalleryTile {
-            required property QtObject entry
+            required property GalleryItemManager entry
             item: entry
         }
     }

@@ -38,7 +38,7 @@ private:
 // site, a full-size image viewer and the video player over it. The site
 // answers a page at a time; later pages load as the user reaches the end of
 // the grid.
-class GallerySceneManager : public LocalizedScene
+class GallerySceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,9 +8,10 @@ import Tervoxa
 AbstractButton {
     id: tile
     // The GalleryItemManager shown; set by the grid.
-    property QtObject item: null
-    width: GridView.view ? GridView.view.cellWidth : 120
-    height: GridView.view ? GridView.view.cellHeight : 120
+    property GalleryItemManager item: null
+    readonly property GridView grid: GridView.view as GridView
+    width: grid ? grid.cellWidth : 120
+    height: grid ? grid.cellHeight : 120
     Accessible.name: tile.item ? tile.item.accessibleName : ""
     onClicked: if (tile.item) tile.item.ShowItem()
     background: null

@@ -24,7 +24,7 @@ namespace tvx {
 // output, or a picture under the software renderer), sound into one audio
 // output that keeps its mute across videos. The panel is the item that
 // declares it.
-class ShowVideosHandler : public Controller
+class ShowVideosHandler : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -19,6 +19,7 @@ class UiHandle;
 class Controller : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS // known to QML tooling as the QObject base of every controller
 public:
     explicit Controller(QObject *parent = nullptr);
     ~Controller() override;

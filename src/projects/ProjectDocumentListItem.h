@@ -13,7 +13,7 @@ class ProjectView;
 
 // One saved document or case study in the project view (layout:
 // ProjectItemRow). A tap opens the saved PDF; a row whose file is gone says so.
-class ProjectDocumentListItem : public Controller
+class ProjectDocumentListItem : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

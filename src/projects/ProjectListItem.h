@@ -13,7 +13,7 @@ class ProjectsScene;
 
 // One project in a project list (layout: ProjectTile). A tap adds the pending
 // item to the project, or on the projects screen opens the project.
-class ProjectListItem : public Controller
+class ProjectListItem : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

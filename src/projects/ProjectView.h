@@ -17,7 +17,7 @@ class ProjectsManagement;
 // project's saved documents and case studies, each removable after a
 // confirmation. After every write it takes its project again from the
 // controller's re-read list, so that each removal reaches the file.
-class ProjectView : public Controller
+class ProjectView : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ class ProjectView;
 // The projects screen "ProjectsManagement": every project, one project's
 // saved documents and case studies, and their removal after a confirmation.
 // Everything here is local, so it works offline.
-class ProjectsManagement : public ProjectsScene
+class ProjectsManagement : public tvx::ProjectsScene
 {
     Q_OBJECT
     // The screen's file is "ProjectsManagement.qml": the QML type needs another name.

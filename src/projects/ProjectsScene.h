@@ -21,7 +21,7 @@ class DialogPanel;
 // file; every change is written at once and the list is read back from the
 // file. The layout pieces are ProjectsOverlay (overlay, create panel, loading
 // screen, dialog and the list item template), or the same pieces one by one.
-class ProjectsScene : public LocalizedScene
+class ProjectsScene : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

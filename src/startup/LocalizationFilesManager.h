@@ -18,7 +18,7 @@ class AppManager;
 // Downloads the localization index and, whenever it has changed, every
 // language file it lists; keeps them in the data folder ("Loc", "Loc/txt")
 // and holds the parsed file of the current app language.
-class LocalizationFilesManager : public Controller
+class LocalizationFilesManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,9 +15,10 @@ class LocalizationFilesManager;
 
 // Base of the screen controllers whose labels are translated: a label whose
 // object name is a key of the current language file shows that key's text.
-class LocalizedScene : public Controller
+class LocalizedScene : public tvx::Controller
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     explicit LocalizedScene(QObject *parent = nullptr);
 

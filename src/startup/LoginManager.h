@@ -16,7 +16,7 @@ struct User;
 // The start-up screen: restores the user, refreshes the cached product feed
 // and office contacts when online, has the localization loaded and moves on;
 // its form registers the user as a help-desk contact.
-class LoginManager : public LocalizedScene
+class LoginManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,7 +22,8 @@ Rectangle {
         property alias labelName: caption.objectName
         Layout.fillWidth: true
         implicitHeight: Theme.touch
-        contentItem: Text {
+        // The aliases reach the caption through its id.
+        contentItem: Text { // qmllint disable deferred-property-id
             id: caption
             text: ""
             color: "white"

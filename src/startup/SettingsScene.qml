@@ -32,7 +32,8 @@ Rectangle {
             id: flagPicture
             Layout.preferredWidth: 36
             Layout.preferredHeight: 24
-            sourceSize: Qt.size(72, 48)
+            sourceSize.width: 72
+            sourceSize.height: 48
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -95,16 +96,21 @@ Rectangle {
                     border.color: Theme.divider
                 }
                 delegate: ItemDelegate {
-                    width: languages.width
+                    id: option
+                    required property var modelData
+                    required property int index
+                    // The popup's list follows the highlighted entry.
+                    width: ListView.view.width
                     implicitHeight: Theme.touch
-                    highlighted: languages.highlightedIndex === index
+                    highlighted: ListView.isCurrentItem
                     contentItem: FlagRow {
-                        picture: modelData.picture
-                        label: modelData.text
-                        current: languages.currentIndex === index
+                        picture: option.modelData.picture
+                        label: option.modelData.text
+                        // A delegate may read its own drop-down.
+                        current: languages.currentIndex === option.index // qmllint disable unqualified
                     }
                     background: Rectangle {
-                        color: parent.highlighted || parent.down
+                        color: option.highlighted || option.down
                                ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
                     }
                 }

@@ -14,7 +14,7 @@ namespace tvx {
 
 // The language settings: a drop-down of the languages that have both a
 // cached language file and a flag, the current one first.
-class SettingsSceneManager : public LocalizedScene
+class SettingsSceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT
