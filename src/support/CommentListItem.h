@@ -11,7 +11,7 @@ namespace tvx {
 
 // One entry of a ticket's conversation: its text and who wrote it, fetched
 // from the help desk when the entry is filled.
-class CommentListItem : public Controller
+class CommentListItem : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -18,7 +18,7 @@ class TicketListItem;
 // The support screen: the user's help-desk tickets, a panel to raise one and
 // the conversation of the ticket opened. Every help-desk exchange runs off the
 // UI thread, awaited by a frame task, one after the other.
-class ContactSupportSceneManager : public LocalizedScene
+class ContactSupportSceneManager : public tvx::LocalizedScene
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ class CommentListItem;
 
 // The conversation of one ticket: the user's entries and the help desk's,
 // each in its own kind of bubble, and a field to add a comment.
-class TicketConversationManager : public Controller
+class TicketConversationManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@ namespace tvx {
 class ContactSupportSceneManager;
 
 // One row of the ticket list; a tap opens the ticket's conversation.
-class TicketListItem : public Controller
+class TicketListItem : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
