@@ -12,7 +12,7 @@ class AppManager;
 
 // The product page's button for more related case studies: the search for
 // the product's number.
-class ShowMoreRelatedPAVOsManager : public Controller
+class ShowMoreRelatedPAVOsManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
