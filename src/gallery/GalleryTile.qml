@@ -29,17 +29,15 @@ AbstractButton {
             fillMode: SpriteImage.PreserveAspectCrop
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
-        Loader {
+        Text {
             anchors.centerIn: parent
-            active: tile.item ? tile.item.isOther : false
-            sourceComponent: Text {
-                width: tile.width - 8
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                text: tile.item ? tile.item.extension : ""
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontSmall
-            }
+            visible: tile.item ? tile.item.isOther : false
+            width: tile.width - 8
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: tile.item ? tile.item.extension : ""
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontSmall
         }
         Loader {
             anchors.centerIn: parent
