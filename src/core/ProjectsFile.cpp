@@ -23,23 +23,46 @@ QString decode(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
-// The bytes last read or written whole and readable, so that a save after a
-// change need not parse the file it replaces again.
+// The bytes last read or written whole, and the list they hold. Reading the
+// file back after a save then costs a read and a comparison: when the file
+// holds exactly those bytes, parsing them would give that list again.
 struct KnownGood
 {
     QString path;
     QByteArray bytes;
+    std::optional<QList<Project>> projects;
 };
 KnownGood &knownGood()
 {
     static KnownGood k;
     return k;
 }
-void remember(const QString &path, const QByteArray &bytes) { knownGood() = {path, bytes}; }
+bool isKnown(const QString &path, const QByteArray &bytes)
+{
+    return knownGood().path == path && knownGood().bytes == bytes;
+}
+void remember(const QString &path, const QByteArray &bytes, std::optional<QList<Project>> projects)
+{
+    knownGood() = {path, bytes, std::move(projects)};
+}
+
+// Whether writing and parsing give these records back unchanged: every text
+// is valid UTF-16 (a lone surrogate would come back as a replacement character).
+bool roundTrips(const QList<Project> &projects)
+{
+    for (const Project &p : projects) {
+        if (!p.Name.isValidUtf16() || !p.Description.isValidUtf16() || !p.ImageURL.isValidUtf16())
+            return false;
+        for (const ProjectItem &i : p.Items)
+            if (!i.Name.isValidUtf16() || !i.Language.isValidUtf16() || !i.URL.isValidUtf16())
+                return false;
+    }
+    return true;
+}
 
 bool parses(const QString &path, const QByteArray &bytes)
 {
-    if (knownGood().path == path && knownGood().bytes == bytes)
+    if (isKnown(path, bytes))
         return true;
     bool ok = false;
     JsonHelper::FromJson<Project>(decode(bytes), &ok);
@@ -95,10 +118,15 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
             *ok = !DataFolder::exists(*path);
         return {};
     }
+    if (isKnown(*path, *bytes) && knownGood().projects) {
+        if (ok)
+            *ok = true;
+        return *knownGood().projects;
+    }
     bool parsed = false;
     const QList<Project> projects = JsonHelper::FromJson<Project>(decode(*bytes), &parsed);
     if (parsed)
-        remember(*path, *bytes);
+        remember(*path, *bytes, projects);
     if (!parsed) {
         bool made = false;
         const auto copy = keptCopy(*path, *bytes, &made);
@@ -131,7 +159,7 @@ bool write(const QList<Project> &projects)
     const QByteArray bytes = JsonHelper::ToJson(projects).toUtf8();
     if (!DataFolder::writeBytes(*path, bytes))
         return false;
-    remember(*path, bytes);
+    remember(*path, bytes, roundTrips(projects) ? std::optional(projects) : std::nullopt);
     return true;
 }
 

@@ -23,7 +23,9 @@ bool exists();
 // was made by this call (so the user is told about a broken file once).
 QList<Project> read(bool *ok = nullptr, bool *keptAsideNow = nullptr);
 
-// Replaces the file atomically with `projects`, written compact. If the file
+// Replaces the file atomically with `projects`, written compact. The bytes
+// last read or written, and the list they hold, are remembered: a read of a
+// file holding exactly those bytes gives that list without parsing. If the file
 // on disk does not parse and no copy of it has been kept yet, a copy is kept
 // first, so an unreadable file is never lost.
 bool write(const QList<Project> &projects);

@@ -345,6 +345,39 @@ private slots:
         QCOMPARE(caption("btnAccept"), QString("Aceptar"));
     }
 
+    // What the store reads back after a write is what parsing the file gives,
+    // whatever the texts hold; a file changed since is read as it now is.
+    void readBackIsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Bridge deck";
+        QTest::newRow("escapes") << QString("quote \" back \\ tab \t line \n bell \x07");
+        QTest::newRow("NUL") << QString("a") + QChar(0) + QString("b");
+        QTest::newRow("lone surrogate") << QString("x") + QChar(0xD800) + QString("y");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("pump \xF0\x9F\x94\xA7 site");
+    }
+    void readBackIsWhatTheFileHolds()
+    {
+        QFETCH(QString, text);
+        TempEnv env;
+        Project p;
+        p.Name = text;
+        p.Items = {ProjectItem{text, QString(), "/d/" + text, 1}};
+        QVERIFY(ProjectsFile::write({p}));
+        bool ok = false;
+        const QList<Project> back = ProjectsFile::read(&ok);
+        QVERIFY(ok);
+        const QList<Project> parsed = JsonHelper::FromJson<Project>(QString::fromUtf8(fileBytes(projectsFile(env.dataDir()))));
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].Name, parsed[0].Name);
+        QCOMPARE(back[0].Items[0].Name, parsed[0].Items[0].Name);
+        QCOMPARE(back[0].Items[0].URL, parsed[0].Items[0].URL);
+        QCOMPARE(back[0].Items[0].Type, 1);
+
+        writeFile(projectsFile(env.dataDir()), R"({"array":[{"Name":"Changed outside"}]})");
+        QCOMPARE(ProjectsFile::read().first().Name, QString("Changed outside"));
+    }
+
     void loadingScreenShowsAndHides()
     {
         ScreenEnv env;
