@@ -13,6 +13,7 @@
 #include "InputSearch.h"
 #include "ProductSceneManager.h"
 #include "ProductSelectionSceneManager.h"
+#include "SearchManager.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
 #include "SeriesSelectionSceneManager.h"
@@ -20,6 +21,7 @@
 #include "SettingsSceneManager.h"
 #include "TestEnv.h"
 #include "TicketConversationManager.h"
+#include "UISearchResultManager.h"
 #include "UiHandles.h"
 
 #include "Services.h"
@@ -400,6 +402,27 @@ class TestFaults : public QObject
         QVERIFY(!QFileInfo::exists(FindDistributor::savedListPath()));
     }
 
+    // A product search handed over from the navigation bar: results listed, their pictures not.
+    void productSearchScenario()
+    {
+        QVERIFY(startUp());
+        AppManager::find()->SearchProducts(QStringLiteral("paste"));
+        QVERIFY(stepUntil([] {
+            auto *search = screenController<SearchManager>();
+            return search && search->searched();
+        }));
+        auto *search = screenController<SearchManager>();
+        stepFrames(2);
+        const QList<UISearchResultManager *> results = tilesIn<UISearchResultManager>(search->DataContainer);
+        QVERIFY(!results.isEmpty());
+        QVERIFY(settled());
+        for (UISearchResultManager *result : results) {
+            QVERIFY2(result->im_ProdImage.overrideSprite().isNull(), qPrintable(result->txtName.text()));
+            QVERIFY(!result->loading());
+        }
+        QVERIFY(!search->LoadingScreen.isActive());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -448,6 +471,7 @@ private slots:
             {"gallery", "GalleryMediaHost"},      // the media list and its pictures
             {"tickets", "DeskApiHost"},           // ticket list, details, conversation
             {"distributors", "DistributorApiHost"}, // the locator
+            {"product search", "ProductMediaHost"}, // the results' picture lookups and pictures
         };
         for (const auto &[screen, host] : uses)
             for (const char *fault : {"404", "500", "drop", "delay", "silent"})
@@ -479,7 +503,8 @@ private slots:
                                                  {QStringLiteral("related case studies"), &TestFaults::relatedCaseStudiesScenario},
                                                  {QStringLiteral("gallery"), &TestFaults::galleryScenario},
                                                  {QStringLiteral("tickets"), &TestFaults::ticketsScenario},
-                                                 {QStringLiteral("distributors"), &TestFaults::distributorsScenario}};
+                                                 {QStringLiteral("distributors"), &TestFaults::distributorsScenario},
+                                                 {QStringLiteral("product search"), &TestFaults::productSearchScenario}};
         QVERIFY2(scenarios.contains(screen), "no scenario for this screen");
         (this->*scenarios.value(screen))();
         if (QTest::currentTestFailed())
