@@ -1,4 +1,5 @@
 #include "ProductSceneManager.h"
+#include "FlagList.h"
 
 #include "AppManager.h"
 #include "Classes.h"
@@ -255,18 +256,12 @@ void ProductSceneManager::CreateDocumentLinks(const QJsonObject &Data, LayoutPar
 
 std::optional<DropdownOption> ProductSceneManager::GetFlagByCode(const QString &iso_code) const
 {
-    for (const flag &f : flags)
-        if (f.iso_code == iso_code)
-            return DropdownOption{f.name, QImage(f.flagImage)};
-    return std::nullopt;
+    return flagOptionFor(flags, iso_code);
 }
 
 QString ProductSceneManager::GetIsoCodeForLanguage(const QString &LangName) const
 {
-    for (const flag &f : flags)
-        if (f.name == LangName)
-            return f.iso_code;
-    return QString();
+    return isoCodeForLanguage(flags, LangName);
 }
 
 void ProductSceneManager::LoadAvailableDocsLanguages()

@@ -1,4 +1,5 @@
 #include "SettingsSceneManager.h"
+#include "FlagList.h"
 
 #include "AppManager.h"
 #include "LocalizationFilesManager.h"
@@ -21,18 +22,12 @@ void SettingsSceneManager::start()
 
 std::optional<DropdownOption> SettingsSceneManager::GetFlagByCode(const QString &iso_code) const
 {
-    for (const flag &f : flags)
-        if (f.iso_code == iso_code)
-            return DropdownOption{f.name, QImage(f.flagImage)};
-    return std::nullopt;
+    return flagOptionFor(flags, iso_code);
 }
 
 QString SettingsSceneManager::GetIsoCodeForLanguage(const QString &LangName) const
 {
-    for (const flag &f : flags)
-        if (f.name == LangName)
-            return f.iso_code;
-    return QString();
+    return isoCodeForLanguage(flags, LangName);
 }
 
 void SettingsSceneManager::LoadAvailableDocsLanguages()
