@@ -13,7 +13,9 @@ namespace {
 void checkOneValue(const QString &address, const QString &value, qsizetype parameters)
 {
     const QUrlQuery query(QUrl(address).query(QUrl::FullyEncoded));
-    tvxfuzz::check(query.allQueryItemValues(QStringLiteral("query"), QUrl::FullyDecoded) == QStringList{value},
+    // Decoded byte for byte: QUrl's own decoding keeps noncharacters encoded.
+    const QStringList values = query.allQueryItemValues(QStringLiteral("query"), QUrl::FullyEncoded);
+    tvxfuzz::check(values.size() == 1 && QUrl::fromPercentEncoding(values.first().toLatin1()) == value,
                    "the query is not exactly one value");
     tvxfuzz::check(query.queryItems().size() == parameters, "the query added parameters");
 }
