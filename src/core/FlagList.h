@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -27,6 +29,28 @@ inline QString isoCodeForLanguage(const QList<flag> &flags, const QString &LangN
         if (f.name == LangName)
             return f.iso_code;
     return QString();
+}
+
+// The flags as the layouts configure them: a list of {iso_code, name, flagImage}.
+inline QVariantList flagsToVariant(const QList<flag> &flags)
+{
+    QVariantList out;
+    for (const flag &f : flags)
+        out.append(QVariantMap{{QStringLiteral("iso_code"), f.iso_code},
+                               {QStringLiteral("name"), f.name},
+                               {QStringLiteral("flagImage"), f.flagImage}});
+    return out;
+}
+
+inline QList<flag> flagsFromVariant(const QVariantList &list)
+{
+    QList<flag> flags;
+    for (const QVariant &v : list) {
+        const QVariantMap m = v.toMap();
+        flags.append(flag{m.value(QStringLiteral("iso_code")).toString(), m.value(QStringLiteral("name")).toString(),
+                          m.value(QStringLiteral("flagImage")).toString()});
+    }
+    return flags;
 }
 
 } // namespace tvx

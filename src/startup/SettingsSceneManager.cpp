@@ -72,22 +72,12 @@ void SettingsSceneManager::OnLanguageSelected(int value)
 
 QVariantList SettingsSceneManager::flagList() const
 {
-    QVariantList out;
-    for (const flag &f : flags)
-        out.append(QVariantMap{{QStringLiteral("iso_code"), f.iso_code},
-                               {QStringLiteral("name"), f.name},
-                               {QStringLiteral("flagImage"), f.flagImage}});
-    return out;
+    return flagsToVariant(flags);
 }
 
 void SettingsSceneManager::setFlagList(const QVariantList &list)
 {
-    flags.clear();
-    for (const QVariant &v : list) {
-        const QVariantMap m = v.toMap();
-        flags.append(flag{m.value(QStringLiteral("iso_code")).toString(), m.value(QStringLiteral("name")).toString(),
-                          m.value(QStringLiteral("flagImage")).toString()});
-    }
+    flags = flagsFromVariant(list);
 }
 
 } // namespace tvx
