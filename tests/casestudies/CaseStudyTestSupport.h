@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lookup.h"
 #include "Records.h"
 #include "Screens.h"
 #include "TestEnv.h"
@@ -47,27 +48,6 @@ private:
 // The long-lived object, with the given texts as the current language file.
 bool openHolder(ScreenEnv &env, const QHash<QString, QString> &texts = {});
 QHash<QString, QString> englishTexts();
-
-template<class T>
-T *openController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
-template<class T>
-QList<T *> controllersIn(const QList<QQuickItem *> &items)
-{
-    QList<T *> out;
-    for (QQuickItem *placed : items)
-        for (Controller *c : controllersUnder(placed))
-            if (auto *t = qobject_cast<T *>(c))
-                out.append(t);
-    return out;
-}
 
 QByteArray fileBytes(const QString &path);
 // What a tap on `button` does, by its object name under `scope`.

@@ -4,6 +4,7 @@
 #include "Controller.h"
 #include "LocalizationFilesManager.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "PreferenceStore.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -133,28 +134,10 @@ bool openPage(ScreenEnv &env, const Product &product, const QString &language)
     return Screens::instance().activeScreenName() == QLatin1String("ProductScene") && page();
 }
 
-ProductSceneManager *page()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<ProductSceneManager *>(c))
-                return t;
-    return nullptr;
-}
+ProductSceneManager *page() { return openController<ProductSceneManager>(); }
 
-template<class T>
-static QList<T *> placedIn(LayoutParent &parent)
-{
-    QList<T *> out;
-    for (QQuickItem *placed : parent.placedItems())
-        for (Controller *c : controllersUnder(placed))
-            if (auto *t = qobject_cast<T *>(c))
-                out.append(t);
-    return out;
-}
-
-QList<FormulationDocuments *> groups(ProductSceneManager *p) { return placedIn<FormulationDocuments>(p->FormulationsContainer); }
-QList<DocumentLinkManager *> linksOf(FormulationDocuments *g) { return placedIn<DocumentLinkManager>(g->tr_Documents); }
+QList<FormulationDocuments *> groups(ProductSceneManager *p) { return controllersIn<FormulationDocuments>(p->FormulationsContainer); }
+QList<DocumentLinkManager *> linksOf(FormulationDocuments *g) { return controllersIn<DocumentLinkManager>(g->tr_Documents); }
 
 QList<DocumentLinkManager *> allLinks(ProductSceneManager *p)
 {

@@ -2,6 +2,7 @@
 #include "Controller.h"
 #include "JsonHelper.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "ProductIconManager.h"
 #include "ProductSelectionSceneManager.h"
 #include "Runtime.h"
@@ -77,27 +78,6 @@ QStringList filesUnder(const QString &root)
 }
 
 QString cacheFile(const TempEnv &env, const QString &key) { return env.dataDir() + "/img/" + key + "/img_0.png"; }
-
-template<class T>
-T *screenController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
-template<class T>
-QList<T *> tilesIn(LayoutParent &parent)
-{
-    QList<T *> out;
-    for (QQuickItem *placed : parent.placedItems())
-        for (Controller *c : controllersUnder(placed))
-            if (auto *t = qobject_cast<T *>(c))
-                out.append(t);
-    return out;
-}
 
 template<class T>
 bool allLoaded(const QList<T *> &tiles)
@@ -193,9 +173,9 @@ private slots:
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
 
-        auto *manager = screenController<SeriesSelectionSceneManager>();
+        auto *manager = openController<SeriesSelectionSceneManager>();
         QVERIFY(manager);
-        const QList<SeriesIconManager *> tiles = tilesIn<SeriesIconManager>(manager->DataContainer);
+        const QList<SeriesIconManager *> tiles = controllersIn<SeriesIconManager>(manager->DataContainer);
         QCOMPARE(tiles.size(), series.size());
         for (int i = 0; i < series.size(); ++i) {
             QCOMPARE(tiles[i]->txtSeriesName.text(), series[i].name);
@@ -240,7 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
-        const auto tiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        const auto tiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         QVERIFY(!tiles.isEmpty());
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
         const QQuickItem *shown = tiles[0]->imThumbnail.element();
@@ -300,7 +280,7 @@ private slots:
         }
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
-        const auto tiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        const auto tiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), series.size());
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
 
@@ -348,11 +328,11 @@ private slots:
                                 R"({"number":"903","name":"F","series_id":"1.0"},)"
                                 R"({"number":"904","name":"G","series_id":"1a"}])";
         QVERIFY(openProducts(env, feed, Series{seriesId, "s", "Series title", "Series subtitle"}));
-        auto *manager = screenController<ProductSelectionSceneManager>();
+        auto *manager = openController<ProductSelectionSceneManager>();
         QVERIFY(manager);
         QCOMPARE(manager->txtSeriesName.text(), QStringLiteral("Series title"));
         QCOMPARE(manager->txtSeriesSubtitle.text(), QStringLiteral("Series subtitle"));
-        QCOMPARE(names(tilesIn<ProductIconManager>(manager->DataContainer)), products);
+        QCOMPARE(names(controllersIn<ProductIconManager>(manager->DataContainer)), products);
         auto *emptyNote = qobject_cast<QQuickItem *>(Screens::instance().findObject("lblNoRecordsFound"));
         QVERIFY(emptyNote);
         QCOMPARE(emptyNote->isVisible(), products.isEmpty());
@@ -375,7 +355,7 @@ private slots:
         const QByteArray feed = R"([{"number":"101","name":"Cached","series_id":"4"},)"
                                 R"({"number":"102","name":"Fresh","series_id":"4"}])";
         QVERIFY(openProducts(env, feed, Series{4, "s", "S", ""}));
-        const auto tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        const auto tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), 2);
         // The cached one shows with no wait and no request, once decoded off the UI thread.
         QVERIFY(stepUntil([&] { return !tiles[0]->loading(); }));
@@ -403,16 +383,16 @@ private slots:
         AppManager *app = AppManager::find();
         app->ProductsData = QString::fromUtf8(feed);
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
-        auto seriesTiles = tilesIn<SeriesIconManager>(screenController<SeriesSelectionSceneManager>()->DataContainer);
+        auto seriesTiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         stepFrames(1); // the tiles start
         tap(seriesTiles[1], "btnSeries");
         stepFrames(2);
         QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("ProductSelectionScreen"));
         QCOMPARE(app->CurrentSeries.id, series[1].id);
         QCOMPARE(app->CurrentSeries.slug, series[1].slug);
-        QPointer<ProductSelectionSceneManager> products = screenController<ProductSelectionSceneManager>();
+        QPointer<ProductSelectionSceneManager> products = openController<ProductSelectionSceneManager>();
         QCOMPARE(products->txtSeriesName.text(), series[1].name);
-        const auto productTiles = tilesIn<ProductIconManager>(products->DataContainer);
+        const auto productTiles = controllersIn<ProductIconManager>(products->DataContainer);
         QCOMPARE(names(productTiles), QStringList{"Mine"});
 
         // A tap before the tiles have started still records the product.
@@ -433,7 +413,7 @@ private slots:
             QCOMPARE(Screens::instance().activeScreenName(), QString::fromLatin1(screen));
         }
 
-        auto *seriesScreen = screenController<SeriesSelectionSceneManager>();
+        auto *seriesScreen = openController<SeriesSelectionSceneManager>();
         seriesScreen->imp_ProductSearch.setText("wear plate");
         seriesScreen->SearchProducts();
         QCOMPARE(app->m_SearchData, QStringLiteral("wear plate"));
@@ -473,21 +453,21 @@ private slots:
         for (const QString &number : hostile + QStringList{"ok1"})
             feed.append(QJsonObject{{"number", number}, {"name", "n"}, {"series_id", "1"}});
         QVERIFY(openProducts(env, QJsonDocument(feed).toJson(), Series{1, "s", "S", ""}));
-        const auto tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        const auto tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), hostile.size() + 1);
         QVERIFY(stepUntil([&] { return allLoaded(tiles) && QFileInfo::exists(cacheFile(env, "ok1")); }));
 
         // The same for series slugs.
         Screens::instance().open("SeriesSelectionScreen");
         stepFrames(2);
-        auto *seriesManager = screenController<SeriesSelectionSceneManager>();
+        auto *seriesManager = openController<SeriesSelectionSceneManager>();
         QList<SeriesIconManager *> seriesTiles;
         for (const QString &slug : hostile) {
             auto *tile = seriesManager->TervoxaSeriesIconTemplate.place<SeriesIconManager>(seriesManager->DataContainer);
             tile->SetData(Series{99, slug, "hostile", ""});
             seriesTiles.append(tile);
         }
-        QVERIFY(stepUntil([&] { return allLoaded(seriesTiles) && allLoaded(tilesIn<SeriesIconManager>(seriesManager->DataContainer)); }));
+        QVERIFY(stepUntil([&] { return allLoaded(seriesTiles) && allLoaded(controllersIn<SeriesIconManager>(seriesManager->DataContainer)); }));
 
         for (const QString &key : hostile)
             QVERIFY2(!site.lookedUpSlugs().contains(key.toUtf8()), qPrintable(key));

@@ -2,6 +2,7 @@
 #include "Controller.h"
 #include "FrameLoop.h"
 #include "JsonHelper.h"
+#include "Lookup.h"
 #include "Records.h"
 #include "Screens.h"
 #include "SearchManager.h"
@@ -53,25 +54,7 @@ struct Shown
     bool loading;
 };
 
-template<class T>
-T *screenController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
-QList<UISearchResultManager *> results(SearchManager *screen)
-{
-    QList<UISearchResultManager *> out;
-    for (QQuickItem *placed : screen->DataContainer.placedItems())
-        for (Controller *c : controllersUnder(placed))
-            if (auto *r = qobject_cast<UISearchResultManager *>(c))
-                out.append(r);
-    return out;
-}
+QList<UISearchResultManager *> results(SearchManager *screen) { return controllersIn<UISearchResultManager>(screen->DataContainer); }
 
 QStringList names(SearchManager *screen)
 {
@@ -104,7 +87,7 @@ SearchManager *openSearch(ScreenEnv &env, const QByteArray &feed, const QString 
     stepFrames(2);
     if (Screens::instance().activeScreenName() != QLatin1String("SearchProductScene"))
         return nullptr;
-    return screenController<SearchManager>();
+    return openController<SearchManager>();
 }
 
 // Steps frames until `t` seconds after `base` on the frame loop's clock.
@@ -263,7 +246,7 @@ private slots:
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
         Screens::instance().open("SearchProductScene");
         stepFrames(2);
-        screen = screenController<SearchManager>();
+        screen = openController<SearchManager>();
         QVERIFY(screen);
         stepFrames(40, Frame);
         QVERIFY(names(screen).isEmpty());

@@ -4,6 +4,7 @@
 #include "Controller.h"
 #include "DeviceServices.h"
 #include "LocalizationFilesManager.h"
+#include "Lookup.h"
 #include "Reachability.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -17,25 +18,10 @@ using namespace tvx::test;
 
 namespace {
 
-template<class T>
-T *screenController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
 QList<ContactInfoManager *> cards()
 {
-    QList<ContactInfoManager *> out;
-    if (auto *scene = screenController<ContactSceneManager>())
-        for (QQuickItem *placed : scene->DataContainer.placedItems())
-            for (Controller *c : controllersUnder(placed))
-                if (auto *card = qobject_cast<ContactInfoManager *>(c))
-                    out.append(card);
-    return out;
+    auto *scene = openController<ContactSceneManager>();
+    return scene ? controllersIn<ContactInfoManager>(scene->DataContainer) : QList<ContactInfoManager *>{};
 }
 
 // Opens the contacts screen on `feed` as the start-up screen left it in ContactsData.
@@ -116,7 +102,7 @@ private slots:
         for (auto *card : shown)
             shownNames.append(card->txtName.text());
         QCOMPARE(shownNames, names);
-        QCOMPARE(screenController<ContactSceneManager>()->contacts.size(), names.size());
+        QCOMPARE(openController<ContactSceneManager>()->contacts.size(), names.size());
         if (names.isEmpty())
             return;
         QCOMPARE(shown[0]->txtAddress.text(), "1 Dock Road, Liverpool");

@@ -4,6 +4,7 @@
 #include "DistributorInfoManager.h"
 #include "FindDistributor.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "Positioning.h"
 #include "Reachability.h"
 #include "Screens.h"
@@ -31,14 +32,7 @@ const QByteArray kTwo = R"([{"distributorshipName":"Dock Supplies","address":"1 
                         R"({"distributorshipName":"Second","city":"Hull","postalCode":"HU7","country":"UK",)"
                         R"("cellPhone":"07700 2","email":"a@b.example?cc=x@y.example"}])";
 
-FindDistributor *finder()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *f = qobject_cast<FindDistributor *>(c))
-                return f;
-    return nullptr;
-}
+FindDistributor *finder() { return openController<FindDistributor>(); }
 
 QList<DistributorInfoManager *> cards()
 {

@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "Controller.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "NavigationManager.h"
 #include "Reachability.h"
 #include "Screens.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace tvx;
+using tvx::test::openController;
 using tvx::test::stepFrames;
 
 namespace {
@@ -17,14 +19,7 @@ const QStringList kButtons{"btnHome",    "btnDownloads", "btnPAVOSearch",  "btnF
                            "btnContact", "btnSettings",  "btnHomeTop",     "btnMenu",
                            "btnMenuGallery", "btnMenuTickets", "btnMenuPAVOGenerator"};
 
-NavigationManager *bar()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *nav = qobject_cast<NavigationManager *>(c))
-                return nav;
-    return nullptr;
-}
+NavigationManager *bar() { return openController<NavigationManager>(); }
 
 Button *buttonNamed(NavigationManager *nav, const QString &name)
 {

@@ -2,6 +2,7 @@
 #include "DeviceServices.h"
 #include "ImageAnimator.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "ScreenHelper.h"
 #include "Screens.h"
 #include "ScrollRectEx.h"
@@ -13,19 +14,10 @@
 #include <QtTest>
 
 using namespace tvx;
+using tvx::test::openController;
 using tvx::test::stepFrames;
 
 namespace {
-
-template<class T>
-T *onScreen()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
 
 QObject *named(const char *name) { return Screens::instance().findObject(name); }
 
@@ -69,7 +61,7 @@ private slots:
         stepFrames(1); // open, not started yet
         named("scaler")->setProperty("matchWidthOrHeight", match);
         stepFrames(1);
-        auto *helper = onScreen<ScreenHelper>();
+        auto *helper = openController<ScreenHelper>();
         QVERIFY(helper);
         QVERIFY(qAbs(helper->DeviceDiagonalSizeInInches() - diagonal) < 0.01);
         QObject *grid = named("tiles");
@@ -83,7 +75,7 @@ private slots:
     {
         test::ScreenEnv env;
         QVERIFY(env.openScreen("AnimationFixture"));
-        auto *animator = onScreen<ImageAnimator>();
+        auto *animator = openController<ImageAnimator>();
         QVERIFY(animator);
         QVERIFY(Controller::bindingErrors().isEmpty());
         const QList<QImage> frames{test::solidImage(Qt::red), test::solidImage(Qt::green), test::solidImage(Qt::blue)};
@@ -133,7 +125,7 @@ private slots:
     {
         test::ScreenEnv env;
         QVERIFY(env.openScreen("AnimationFixture"));
-        auto *rotator = onScreen<Slow_Rotator>();
+        auto *rotator = openController<Slow_Rotator>();
         QVERIFY(rotator);
         const float before = rotator->orientation().toEulerAngles().z();
         stepFrames(5, 0.5);

@@ -7,6 +7,7 @@
 #include "GallerySceneManager.h"
 #include "Http.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "Positioning.h"
 #include "PreferenceStore.h"
 #include "ProductIconManager.h"
@@ -78,27 +79,6 @@ bool copyFiles(const QMap<QString, QByteArray> &files, const QString &root)
             return false;
     }
     return true;
-}
-
-template <class T>
-T *screenController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
-template <class T>
-QList<T *> tilesIn(LayoutParent &parent)
-{
-    QList<T *> out;
-    for (QQuickItem *placed : parent.placedItems())
-        for (Controller *c : controllersUnder(placed))
-            if (auto *t = qobject_cast<T *>(c))
-                out.append(t);
-    return out;
 }
 
 // What still tells the user to wait: a visible, running busy indicator, a
@@ -195,11 +175,11 @@ class TestFaults : public QObject
 
     static bool seriesTilesSettled(QList<SeriesIconManager *> *tiles)
     {
-        auto *list = screenController<SeriesSelectionSceneManager>();
+        auto *list = openController<SeriesSelectionSceneManager>();
         if (!list)
             return false;
         stepFrames(2); // the list is built and its tiles start
-        *tiles = tilesIn<SeriesIconManager>(list->DataContainer);
+        *tiles = controllersIn<SeriesIconManager>(list->DataContainer);
         return !tiles->isEmpty() && settled();
     }
 
@@ -241,10 +221,10 @@ class TestFaults : public QObject
         QVERIFY(button);
         QMetaObject::invokeMethod(button, "clicked");
         QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
-        auto *list = screenController<ProductSelectionSceneManager>();
+        auto *list = openController<ProductSelectionSceneManager>();
         QVERIFY(list);
         stepFrames(2);
-        const QList<ProductIconManager *> tiles = tilesIn<ProductIconManager>(list->DataContainer);
+        const QList<ProductIconManager *> tiles = controllersIn<ProductIconManager>(list->DataContainer);
         QVERIFY(!tiles.isEmpty());
         QVERIFY(settled());
         for (ProductIconManager *tile : tiles)
@@ -255,9 +235,9 @@ class TestFaults : public QObject
     {
         QVERIFY(startUp());
         Screens::instance().open(QStringLiteral("SettingsScene"));
-        QVERIFY(stepUntil([] { return screenController<SettingsSceneManager>() != nullptr; }));
+        QVERIFY(stepUntil([] { return openController<SettingsSceneManager>() != nullptr; }));
         stepFrames(2);
-        SettingsSceneManager *settings = screenController<SettingsSceneManager>();
+        SettingsSceneManager *settings = openController<SettingsSceneManager>();
         const QList<DropdownOption> options = settings->dp_Languages.options();
         const auto russian = std::find_if(options.begin(), options.end(),
                                           [](const DropdownOption &o) { return o.text == QStringLiteral("Русский"); });
@@ -282,11 +262,11 @@ class TestFaults : public QObject
         QMetaObject::invokeMethod(findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries")), "clicked");
         QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
         stepFrames(2);
-        const QList<ProductIconManager *> tiles = tilesIn<ProductIconManager>(screenController<ProductSelectionSceneManager>()->DataContainer);
+        const QList<ProductIconManager *> tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
         QVERIFY(!tiles.isEmpty());
         QMetaObject::invokeMethod(findNamed(placedItemOf(tiles.first()), QStringLiteral("btnProduct")), "clicked");
         QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductScene"); }));
-        auto *page = screenController<ProductSceneManager>();
+        auto *page = openController<ProductSceneManager>();
         QVERIFY(page);
         stepFrames(2);
         QVERIFY(settled());
@@ -321,9 +301,9 @@ class TestFaults : public QObject
     {
         QVERIFY(startUp());
         Screens::instance().open(QStringLiteral("PAVO_SearchScene"));
-        QVERIFY(stepUntil([] { return screenController<InputSearch>() != nullptr; }));
+        QVERIFY(stepUntil([] { return openController<InputSearch>() != nullptr; }));
         stepFrames(2);
-        auto *search = screenController<InputSearch>();
+        auto *search = openController<InputSearch>();
         search->SearchInput.setText(QStringLiteral("repair"));
         QVERIFY(settled());
         QVERIFY(search->txtSearchStatus.isActive());
@@ -340,12 +320,12 @@ class TestFaults : public QObject
             if (p.number == QLatin1String("1110"))
                 app->CurrentProduct = p;
         Screens::instance().openOnTop(QStringLiteral("ProductScene"));
-        QVERIFY(stepUntil([] { return screenController<ProductSceneManager>() != nullptr; }));
+        QVERIFY(stepUntil([] { return openController<ProductSceneManager>() != nullptr; }));
         stepFrames(2);
         QVERIFY(settled());
         stepFrames(20);
         QVERIFY(settled());
-        auto *page = screenController<ProductSceneManager>();
+        auto *page = openController<ProductSceneManager>();
         QCOMPARE(page->DataContainer.count(), 1);
         QCOMPARE(page->DataContainer.placedItems().constFirst()->objectName(), QStringLiteral("RelatedPAVOsHeading"));
     }
@@ -354,8 +334,8 @@ class TestFaults : public QObject
     {
         QVERIFY(startUp());
         Screens::instance().open(QStringLiteral("GalleryScene"));
-        QVERIFY(stepUntil([] { return screenController<GallerySceneManager>() != nullptr; }));
-        GallerySceneManager *gallery = screenController<GallerySceneManager>();
+        QVERIFY(stepUntil([] { return openController<GallerySceneManager>() != nullptr; }));
+        GallerySceneManager *gallery = openController<GallerySceneManager>();
         stepFrames(2);
         QVERIFY(settled());
         stepFrames(10); // past the wait before the grid is built
@@ -372,10 +352,10 @@ class TestFaults : public QObject
         app->m_user.m_userEmail = QStringLiteral("alex.morgan@example.com");
         app->m_user.m_userZohoID = QStringLiteral("408765000000010001");
         Screens::instance().open(QStringLiteral("TicketsScreen"));
-        QVERIFY(stepUntil([] { return screenController<ContactSupportSceneManager>() != nullptr; }));
+        QVERIFY(stepUntil([] { return openController<ContactSupportSceneManager>() != nullptr; }));
         stepFrames(2);
         QVERIFY(settled());
-        auto *tickets = screenController<ContactSupportSceneManager>();
+        auto *tickets = openController<ContactSupportSceneManager>();
         QVERIFY(tickets->MyTickets.isEmpty());
         QVERIFY(tickets->txtTicketsMessage.text().contains(QLatin1String("could not be fetched")));
         // A ticket opened anyway: the conversation comes up empty and sends nothing.
@@ -392,10 +372,10 @@ class TestFaults : public QObject
         location->fix = {53.3925f, -2.983f, 10, 5, 1766485800};
         DeviceServices::setLocation(std::move(location));
         Screens::instance().open(QStringLiteral("FindDistributorScene"));
-        QVERIFY(stepUntil([] { return screenController<FindDistributor>() != nullptr; }));
+        QVERIFY(stepUntil([] { return openController<FindDistributor>() != nullptr; }));
         stepFrames(2);
         QVERIFY(settled());
-        auto *finder = screenController<FindDistributor>();
+        auto *finder = openController<FindDistributor>();
         QVERIFY(finder->MyDistributors.isEmpty());
         QVERIFY(finder->MyLocation.text().startsWith(QLatin1String("Location: ")));
         QVERIFY(!finder->txtSavedList.isActive()); // no list was ever kept
@@ -408,12 +388,12 @@ class TestFaults : public QObject
         QVERIFY(startUp());
         AppManager::find()->SearchProducts(QStringLiteral("paste"));
         QVERIFY(stepUntil([] {
-            auto *search = screenController<SearchManager>();
+            auto *search = openController<SearchManager>();
             return search && search->searched();
         }));
-        auto *search = screenController<SearchManager>();
+        auto *search = openController<SearchManager>();
         stepFrames(2);
-        const QList<UISearchResultManager *> results = tilesIn<UISearchResultManager>(search->DataContainer);
+        const QList<UISearchResultManager *> results = controllersIn<UISearchResultManager>(search->DataContainer);
         QVERIFY(!results.isEmpty());
         QVERIFY(settled());
         for (UISearchResultManager *result : results) {

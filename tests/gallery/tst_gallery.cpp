@@ -2,6 +2,7 @@
 #include "GalleryItemManager.h"
 #include "GallerySceneManager.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "PictureFetch.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -103,14 +104,7 @@ struct GallerySite
     }
 };
 
-GallerySceneManager *gallery()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *g = qobject_cast<GallerySceneManager *>(c))
-                return g;
-    return nullptr;
-}
+GallerySceneManager *gallery() { return openController<GallerySceneManager>(); }
 
 bool openGallery(ScreenEnv &env)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lookup.h"
 #include "ProjectItemSource.h"
 #include "Records.h"
 #include "Screens.h"
@@ -32,16 +33,6 @@ struct SavedCaseStudy : CaseStudyItemSource
 };
 
 // The first controller of type T on the open screens.
-template<class T>
-T *openController()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *t = qobject_cast<T *>(c))
-                return t;
-    return nullptr;
-}
-
 QString projectsFile(const QString &dataDir);
 QByteArray fileBytes(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);

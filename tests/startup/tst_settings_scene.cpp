@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "LocalizationFilesManager.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "PreferenceStore.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -40,14 +41,7 @@ void writeIndex(const TempEnv &env, const QStringList &codes)
     write(env.dataDir() + "/Loc/loc.txt", QJsonDocument(QJsonObject{{"Items", items}}).toJson());
 }
 
-SettingsSceneManager *settings()
-{
-    for (QQuickItem *root : Screens::instance().openScreens())
-        for (Controller *c : controllersUnder(root))
-            if (auto *s = qobject_cast<SettingsSceneManager *>(c))
-                return s;
-    return nullptr;
-}
+SettingsSceneManager *settings() { return openController<SettingsSceneManager>(); }
 
 QStringList entryTexts(const Dropdown &dropdown)
 {
