@@ -1,5 +1,6 @@
 #include "PAVORequest.h"
 
+#include "DataFolder.h"
 #include "Endpoints.h"
 #include "JsonSerializer.h"
 #include "Settings.h"
@@ -54,5 +55,19 @@ QString redacted(const QString &address, const QString &appId, const QString &ap
 }
 
 std::optional<PAVOResults> readAnswer(const QString &body) { return json::fromJson<PAVOResults>(body); }
+
+QString pictureOf(const PAVO &hit)
+{
+    for (const QString *pic : {&hit.pic4, &hit.pic3, &hit.pic2, &hit.pic1})
+        if (pic->size() >= 34 && !pic->contains(QLatin1String("WHITE"), Qt::CaseSensitive))
+            return *pic;
+    return {};
+}
+
+std::optional<QString> savePathOf(const QString &number, const QString &url)
+{
+    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    return DataFolder::path({QStringLiteral("PAVO"), number, fileName});
+}
 
 } // namespace tvx::PAVORequest

@@ -1,7 +1,7 @@
 #pragma once
 
 // The case-study index query, shared by the search screen and the product
-// page's related case studies.
+// page's related case studies, and the reading of its answer.
 
 #include "Records.h"
 
@@ -29,5 +29,13 @@ QString redacted(const QString &address, const QString &appId, const QString &ap
 
 // The answer read into its record; no value when the body is no JSON object.
 std::optional<PAVOResults> readAnswer(const QString &body);
+
+// The picture a result shows: pic4 to pic1, the first of at least 34
+// characters without "WHITE"; empty when there is none.
+QString pictureOf(const PAVO &hit);
+
+// Where a result's PDF is saved: data folder / "PAVO" / number / last
+// segment of the address; no value when a piece is no safe name.
+std::optional<QString> savePathOf(const QString &number, const QString &url);
 
 } // namespace tvx::PAVORequest

@@ -9,6 +9,7 @@
 #include "Http.h"
 #include "Loaders.h"
 #include "Log.h"
+#include "PAVORequest.h"
 #include "ProjectsScene.h"
 
 namespace tvx {
@@ -29,18 +30,11 @@ PAVO_ResultManager::~PAVO_ResultManager()
     tempTex = QImage();
 }
 
-QString PAVO_ResultManager::PictureFor(const PAVO &aData)
-{
-    for (const QString *pic : {&aData.pic4, &aData.pic3, &aData.pic2, &aData.pic1})
-        if (pic->size() >= 34 && !pic->contains(QLatin1String("WHITE"), Qt::CaseSensitive))
-            return *pic;
-    return {};
-}
+QString PAVO_ResultManager::PictureFor(const PAVO &aData) { return PAVORequest::pictureOf(aData); }
 
 std::optional<QString> PAVO_ResultManager::SavePathFor(const QString &PAVONumb, const QString &url)
 {
-    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    return DataFolder::path({QStringLiteral("PAVO"), PAVONumb, fileName});
+    return PAVORequest::savePathOf(PAVONumb, url);
 }
 
 void PAVO_ResultManager::SetData(const PAVO &aData, AppManager *aManager, bool LoadImage,

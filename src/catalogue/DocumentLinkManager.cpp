@@ -6,6 +6,7 @@
 #include "Download.h"
 #include "FrameLoop.h"
 #include "Log.h"
+#include "ProductAnswers.h"
 #include "ProductSceneManager.h"
 
 #include <QFileInfo>
@@ -42,8 +43,7 @@ DocumentLinkManager::DocumentLinkManager(QObject *parent) : Controller(parent) {
 std::optional<QString> DocumentLinkManager::PathFor(const QString &url, const QString &aProductID,
                                                     const QString &aFormulationID, const QString &aDocumentType)
 {
-    const QString fileName = QUrl(url).path().section(QLatin1Char('/'), -1);
-    return DataFolder::path({aProductID, aFormulationID, aDocumentType, fileName});
+    return documentSavePath(url, aProductID, aFormulationID, aDocumentType);
 }
 
 qint64 DocumentLinkManager::GetDocFileSize(const QString &URL)

@@ -12,21 +12,17 @@
 #include "LocalizationFilesManager.h"
 #include "Loaders.h"
 #include "Log.h"
+#include "ProductAnswers.h"
 #include "ProductSceneItems.h"
 #include "Screens.h"
 #include "UserCredentialsManager.h"
 
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QVariantMap>
 
 namespace tvx {
 
 namespace {
-
-const QStringList singleDocumentTypes{"CR", "PF", "PSS", "IF", "CE"};
 
 QString readable(qint64 bytes)
 {
@@ -35,18 +31,6 @@ QString readable(qint64 bytes)
     if (bytes < 1024 * 1024)
         return QString::number(bytes / 1024.0, 'f', 0) + QStringLiteral(" KB");
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
-}
-
-// A decimal integer, as a JSON number or as text; anything else is unknown.
-std::optional<qint64> decimalSize(const QJsonValue &v)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
-    const QString text = ProductSceneManager::valueText(v);
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 } // namespace
@@ -86,36 +70,24 @@ void ProductSceneManager::SetProductData()
 
 void ProductSceneManager::OnIdLoaded(QString productWordpressData)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(productWordpressData.toUtf8());
-    if (!doc.isArray()) {
+    const std::optional<QString> id = productMediaIdOf(productWordpressData);
+    if (!id) {
         Log::write(QStringLiteral("Product image lookup unreadable for ") + currentProduct.number);
         return;
     }
-    const QJsonArray entries = doc.array();
-    currentProduct.wordpress_id = entries.isEmpty() ? QString() : valueText(entries.at(0).toObject().value("id"));
+    currentProduct.wordpress_id = *id;
     startTask(this, JsonHelper::LoadJson(Endpoints::productMedia(currentProduct.wordpress_id),
                                          OnFileLoadedDelegate(this, &ProductSceneManager::OnThumbnailFileLoaded)));
 }
 
 void ProductSceneManager::OnThumbnailFileLoaded(QString thumbnailData)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(thumbnailData.toUtf8());
-    if (!doc.isArray())
+    const std::optional<QStringList> addresses = productPictureAddresses(thumbnailData);
+    if (!addresses)
         return;
-    for (const QJsonValue &element : doc.array()) {
+    for (const QString &url : *addresses) {
         auto *item = GalleryItemTemplate.place<ProductGalleryItem>(tr_GalleryContainer);
-        if (!item)
-            continue;
-        const QJsonValue source = element.toObject()
-                                      .value("media_details")
-                                      .toObject()
-                                      .value("sizes")
-                                      .toObject()
-                                      .value("large")
-                                      .toObject()
-                                      .value("source_url");
-        const QString url = valueText(source);
-        if (!url.isEmpty() && url != QLatin1String("Null"))
+        if (item && !url.isEmpty())
             startTask(item, LoadHelper::LoadRemoteImageIntoSprite(url, item->imProductImage));
     }
 }
@@ -149,25 +121,6 @@ void ProductSceneManager::SearchProducts()
 
 // ---- Documents ----
 
-QString ProductSceneManager::valueText(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        // Whole numbers as integers ("12345", not "12345.0" or "1.2345e+04").
-        if (d == std::floor(d) && std::abs(d) < 9.0e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    default:
-        return QString();
-    }
-}
-
 void ProductSceneManager::DownloadProductDocuments()
 {
     startTask(this, JsonHelper::LoadJson(Endpoints::documents(currentProduct.number),
@@ -176,15 +129,9 @@ void ProductSceneManager::DownloadProductDocuments()
 
 void ProductSceneManager::OnProductsDocsLoaded(QString RemoteProductDocsData)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(RemoteProductDocsData.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        ProductDocsData.reset();
+    ProductDocsData = readDocumentSets(RemoteProductDocsData);
+    if (!ProductDocsData)
         Log::write(QStringLiteral("Product documents unreadable for ") + currentProduct.number);
-    } else {
-        // JSON that is no list holds no document sets.
-        ProductDocsData = doc.isArray() ? doc.array() : QJsonArray();
-    }
     ShowDocumentsForLanguage(m_manager ? m_manager->CurrentLanguage : QString());
     LoadAvailableDocsLanguages();
 }
@@ -206,9 +153,8 @@ Task ProductSceneManager::ShowDocuments(QString DocLanguage)
     co_await seconds(0.2);
     if (!ProductDocsData)
         co_return;
-    for (const QJsonValue &v : std::as_const(*ProductDocsData)) {
-        const QJsonObject set = v.toObject();
-        if (!set.contains(QStringLiteral("iso_code")) || valueText(set.value("iso_code")) != DocLanguage)
+    for (const DocumentSet &set : std::as_const(*ProductDocsData)) {
+        if (!set.isoCode || *set.isoCode != DocLanguage)
             continue;
         QQuickItem *placed = FormulationDocumentsTemplate.place(FormulationsContainer);
         FormulationDocuments *group = nullptr;
@@ -217,7 +163,7 @@ Task ProductSceneManager::ShowDocuments(QString DocLanguage)
                 break;
         if (!group)
             continue;
-        if (valueText(set.value("is_primary")) == QLatin1String("true")) {
+        if (set.primary) {
             InstantiatedDocuments.prepend(placed);
             FormulationsContainer.moveItem(placed, 0);
             group->imIsPrimary.setActive(true);
@@ -225,33 +171,23 @@ Task ProductSceneManager::ShowDocuments(QString DocLanguage)
             InstantiatedDocuments.append(placed);
             group->imIsPrimary.setActive(false);
         }
-        group->txtProductSubtitle.setText(valueText(set.value("formulation_number")));
+        group->txtProductSubtitle.setText(set.formulation);
         CreateDocumentLinks(set, group->tr_Documents);
     }
     ApplyLocalization();
 }
 
-void ProductSceneManager::CreateDocumentLinks(const QJsonObject &Data, LayoutParent &aDataContainer)
+void ProductSceneManager::CreateDocumentLinks(const DocumentSet &set, LayoutParent &aDataContainer)
 {
-    const QString formulation = valueText(Data.value("formulation_number"));
-    auto link = [&](const QString &type, const QJsonObject &doc, const QString &title) {
+    for (const ProductDocument &doc : set.documents) {
         QQuickItem *placed = DocumentLinkTemplate.place(aDataContainer);
         for (Controller *c : controllersUnder(placed))
             if (auto *l = qobject_cast<DocumentLinkManager *>(c))
-                l->SetData(valueText(doc.value("doc_url")), this, currentProduct.number, formulation, type,
-                           decimalSize(doc.value("doc_size")), valueText(doc.value("doc_date")), title);
+                l->SetData(doc.url, this, currentProduct.number, set.formulation, doc.type, doc.size, doc.date,
+                           doc.title);
         if (placed)
             InstantiatedDocuments.append(placed);
-    };
-    for (const QString &type : singleDocumentTypes) {
-        const QJsonObject first = Data.value(type).toArray().at(0).toObject();
-        if (Data.contains(type) && !valueText(first.value("doc_url")).isEmpty())
-            link(type, first, QString());
     }
-    const QJsonArray sd = Data.value("SD").toArray();
-    if (Data.contains("SD") && !valueText(sd.at(0).toObject().value("doc_url")).isEmpty())
-        for (const QJsonValue &doc : sd)
-            link(QStringLiteral("SD"), doc.toObject(), valueText(doc.toObject().value("doc_name")));
 }
 
 std::optional<DropdownOption> ProductSceneManager::GetFlagByCode(const QString &iso_code) const
@@ -272,11 +208,10 @@ void ProductSceneManager::LoadAvailableDocsLanguages()
         QStringList added{current};
         if (const auto option = GetFlagByCode(current))
             options.append(*option);
-        for (const QJsonValue &v : std::as_const(*ProductDocsData)) {
-            const QJsonObject set = v.toObject();
-            if (!set.contains(QStringLiteral("iso_code")))
+        for (const DocumentSet &set : std::as_const(*ProductDocsData)) {
+            if (!set.isoCode)
                 continue;
-            const QString code = valueText(set.value("iso_code"));
+            const QString code = *set.isoCode;
             if (added.contains(code))
                 continue;
             if (const auto option = GetFlagByCode(code)) {

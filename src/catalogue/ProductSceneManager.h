@@ -1,14 +1,13 @@
 #pragma once
 
 #include "DescriptionSections.h"
+#include "ProductAnswers.h"
 #include "ProjectsScene.h"
 #include "Records.h"
 #include "RelatedPAVOs.h"
 #include "Task.h"
 #include "UiHandles.h"
 
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
@@ -41,8 +40,8 @@ public:
     explicit ProductSceneManager(QObject *parent = nullptr);
     ~ProductSceneManager() override;
 
-    // The parsed documents answer; no value when it was not JSON.
-    std::optional<QJsonArray> ProductDocsData;
+    // The read documents answer; no value when it was not JSON.
+    std::optional<QList<DocumentSet>> ProductDocsData;
     Label txtProductName{this, "txtProductName"};
     Label txtProductSubtitle{this, "txtProductSubtitle"};
     // Receives the related case-study section.
@@ -84,15 +83,13 @@ public:
     void OnProductsDocsLoaded(QString RemoteProductDocsData);
     void ShowDocumentsForLanguage(const QString &DocLanguage);
     Task ShowDocuments(QString DocLanguage);
-    void CreateDocumentLinks(const QJsonObject &Data, LayoutParent &aDataContainer);
+    void CreateDocumentLinks(const DocumentSet &set, LayoutParent &aDataContainer);
     void LoadAvailableDocsLanguages();
     Q_INVOKABLE void ShowLanguage(int value);
     QString GetIsoCodeForLanguage(const QString &LangName) const;
     std::optional<DropdownOption> GetFlagByCode(const QString &iso_code) const;
     // The related case-study section's step, run once the documents are listed.
     void LoadRelatedPAVO();
-    // A feed value as its text: strings as they are, numbers and booleans as written.
-    static QString valueText(const QJsonValue &v);
 
     // Site login.
     Q_INVOKABLE void ShowLoginScreen();

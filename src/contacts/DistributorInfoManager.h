@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controller.h"
+#include "DistributorAnswer.h"
 #include "UiHandles.h"
 
 #include <QJsonObject>
@@ -26,7 +27,7 @@ public:
     Label txtEmail{this, "txtEmail"};
     Label txtFax{this, "txtFax"};
 
-    void SetData(const QJsonObject &aData);
+    void SetData(const DistributorCard &card);
     Q_INVOKABLE void CallClick();
     Q_INVOKABLE void EmailClick();
 

@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
 
 #include <cmath>
@@ -147,11 +146,11 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
             clearCards();
             const QString text = request->text();
             Log::write(QStringLiteral(" response ") + text);
-            const QJsonDocument answer = QJsonDocument::fromJson(text.toUtf8());
+            const std::optional<QJsonArray> list = distributorListOf(text);
             txtSavedList.setActive(false);
-            if (answer.isArray()) {
-                showCards(answer.array());
-                saveList(answer.array());
+            if (list) {
+                showCards(*list);
+                saveList(*list);
             }
         }
     }
@@ -169,15 +168,15 @@ void FindDistributor::clearCards()
 
 void FindDistributor::showCards(const QJsonArray &list)
 {
-    for (const QJsonValue &element : list)
-        ShowDistributorinformation(element.toObject());
+    for (const DistributorCard &card : readDistributors(list))
+        ShowDistributorinformation(card);
 }
 
-void FindDistributor::ShowDistributorinformation(const QJsonObject &aData)
+void FindDistributor::ShowDistributorinformation(const DistributorCard &card)
 {
-    if (auto *card = DistributorInfoTemplate.place<DistributorInfoManager>(DataContainer)) {
-        card->SetData(aData);
-        MyDistributors.append(card);
+    if (auto *shown = DistributorInfoTemplate.place<DistributorInfoManager>(DataContainer)) {
+        shown->SetData(card);
+        MyDistributors.append(shown);
     }
 }
 
@@ -188,19 +187,17 @@ QString FindDistributor::savedListPath()
 
 void FindDistributor::saveList(const QJsonArray &list)
 {
-    const QJsonObject saved{{QStringLiteral("fetched"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
-                            {QStringLiteral("list"), list}};
-    if (!DataFolder::writeText(savedListPath(), QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact))))
+    if (!DataFolder::writeText(savedListPath(), savedDistributorsText(QDateTime::currentDateTimeUtc(), list)))
         Log::write(QStringLiteral("Could not keep the distributor list"));
 }
 
 void FindDistributor::showSavedList()
 {
-    const QJsonObject saved = QJsonDocument::fromJson(DataFolder::readText(savedListPath()).toUtf8()).object();
-    const QDateTime fetched = QDateTime::fromString(saved.value(QStringLiteral("fetched")).toString(), Qt::ISODate);
-    if (!saved.value(QStringLiteral("list")).isArray() || !fetched.isValid())
+    const std::optional<SavedDistributors> saved = readSavedDistributors(DataFolder::readText(savedListPath()));
+    if (!saved)
         return;
-    showCards(saved.value(QStringLiteral("list")).toArray());
+    const QDateTime fetched = saved->fetched;
+    showCards(saved->list);
     QString line = GetLocalizationForKey(QStringLiteral("lblSavedDistributors"));
     if (!line.contains(QLatin1String("%1")))
         line = QStringLiteral("Saved list of %1: the distributor finder cannot be reached.");

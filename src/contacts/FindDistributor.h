@@ -1,10 +1,10 @@
 #pragma once
 
+#include "DistributorAnswer.h"
 #include "LocalizedScene.h"
 #include "Task.h"
 #include "UiHandles.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -41,7 +41,7 @@ public:
 
     // Starts the location search again; a search still running is replaced.
     Q_INVOKABLE void GetMyLocation();
-    void ShowDistributorinformation(const QJsonObject &aData);
+    void ShowDistributorinformation(const DistributorCard &card);
 
     // A coordinate as the locator takes it: single precision, 7 significant
     // digits, plain decimal.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controller.h"
+#include "FeedCheck.h"
 #include "Records.h"
 #include "UserNotice.h"
 
@@ -8,18 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
-
-// The feeds kept as cached files, each with the JSON kind a valid answer has.
-enum class FeedKind {
-    LocalizationIndex, // an object with its "Items" array
-    LanguageFile,      // an object
-    ProductFeed,       // an array
-    Contacts,          // an object with its "array"
-};
-
-// True when `answer` parses as JSON of the kind `kind` has. Otherwise writes
-// one log line naming the refused feed and `where` it would have gone.
-bool acceptFeed(FeedKind kind, const QString &answer, const QString &where);
 
 // The state that outlives every screen, on the long-lived object "AppManager".
 class AppManager : public tvx::Controller

@@ -6,59 +6,19 @@
 #include "PictureFetch.h"
 #include "SpriteImage.h"
 
-#include <QJsonArray>
-
 namespace tvx {
-
-namespace {
-QString member(const QJsonObject &o, std::initializer_list<const char *> path)
-{
-    QJsonValue v = o;
-    for (const char *name : path)
-        v = v.toObject().value(QLatin1String(name));
-    return v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : QString();
-}
-} // namespace
 
 GalleryItemManager::GalleryItemManager(QObject *parent) : QObject(parent) {}
 
-QString GalleryItemManager::extensionOf(const QString &url)
-{
-    const QString segment = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : segment.mid(dot);
-}
-
-GalleryItemManager::Kind GalleryItemManager::kindOf(const QString &extension)
-{
-    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".png") || extension == QLatin1String(".jpeg"))
-        return Kind::Picture;
-    if (extension == QLatin1String(".mp4"))
-        return Kind::Video;
-    return Kind::Other;
-}
-
-void GalleryItemManager::SetData(const QJsonObject &item, GallerySceneManager *aManager)
+void GalleryItemManager::SetData(const GalleryMedium &medium, GallerySceneManager *aManager)
 {
     m_manager = aManager;
-    Log::write(member(item, {"id"}));
-    FullURL = member(item, {"guid", "rendered"});
+    Log::write(medium.id);
+    FullURL = medium.fullUrl;
     Log::write(QStringLiteral("FullURL ") + FullURL);
-    fileExt = extensionOf(FullURL);
+    fileExt = medium.extension;
     Log::write(fileExt);
-    switch (kind()) {
-    case Kind::Picture:
-        thumbURL = member(item, {"media_details", "sizes", "medium", "source_url"});
-        break;
-    case Kind::Video: {
-        const QJsonObject featured =
-            item.value(QLatin1String("_embedded")).toObject().value(QLatin1String("wp:featuredmedia")).toArray().at(0).toObject();
-        thumbURL = member(featured, {"media_details", "sizes", "medium", "source_url"});
-        break;
-    }
-    case Kind::Other:
-        break;
-    }
+    thumbURL = medium.thumbUrl;
     if (aManager)
         m_accessibleName = aManager->kindName(kind());
     Log::write(thumbURL);

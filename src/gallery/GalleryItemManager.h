@@ -1,9 +1,9 @@
 #pragma once
 
+#include "GalleryAnswer.h"
 #include "Task.h"
 
 #include <QImage>
-#include <QJsonObject>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
@@ -31,7 +31,7 @@ class GalleryItemManager : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
-    enum class Kind { Picture, Video, Other };
+    using Kind = MediaKind;
 
     explicit GalleryItemManager(QObject *parent = nullptr);
 
@@ -42,16 +42,12 @@ public:
     QString fileExt;
     QPointer<GallerySceneManager> m_manager;
 
-    void SetData(const QJsonObject &item, GallerySceneManager *aManager);
+    void SetData(const GalleryMedium &medium, GallerySceneManager *aManager);
     Q_INVOKABLE void ShowItem();
     // Called by a delegate when it starts showing this item.
     Q_INVOKABLE void attachView(QObject *image);
 
-    // The part of the address's last path segment from its last "." on,
-    // dot included; the whole address counts, a query part too.
-    static QString extensionOf(const QString &url);
-    static Kind kindOf(const QString &extension);
-    Kind kind() const { return kindOf(fileExt); }
+    Kind kind() const { return mediaKindOf(fileExt); }
 
     QString accessibleName() const { return m_accessibleName; }
     bool isVideo() const { return kind() == Kind::Video; }

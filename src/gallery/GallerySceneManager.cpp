@@ -5,14 +5,13 @@
 #include "Delegates.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
+#include "GalleryAnswer.h"
 #include "Log.h"
 #include "PictureFetch.h"
 #include "SpriteImage.h"
 #include "VideoPlayerHandler.h"
 #include "VideoPlayerOrientation.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -151,10 +150,8 @@ Task GallerySceneManager::LoadGallery(int page, QString &result)
     const BlockingResponse response = co_await request;
     result = readAnswer(response);
     if (result != kFailureMarker) {
-        bool ok = false;
-        const int pages = response.header("X-WP-TotalPages").trimmed().toInt(&ok);
-        if (ok && pages >= 1)
-            m_totalPages = pages;
+        if (const std::optional<int> pages = galleryPageCount(response.header("X-WP-TotalPages")))
+            m_totalPages = *pages;
     }
 }
 
@@ -179,13 +176,13 @@ void GallerySceneManager::CreateGrid(const QString &answer)
 
 void GallerySceneManager::appendEntries(const QString &answer)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
-    if (!doc.isArray())
+    const std::optional<QList<GalleryMedium>> media = readGalleryPage(answer);
+    if (!media)
         return;
     ++m_pagesLoaded;
-    for (const QJsonValue &entry : doc.array()) {
+    for (const GalleryMedium &medium : *media) {
         auto *item = new GalleryItemManager;
-        item->SetData(entry.toObject(), this);
+        item->SetData(medium, this);
         m_items.append(item);
     }
 }

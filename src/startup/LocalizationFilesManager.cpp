@@ -158,12 +158,12 @@ std::optional<QJsonDocument> LocalizationFilesManager::GetAvailableLocalizations
 
 QString LocalizationFilesManager::textFor(const QString &key) const
 {
-    return CurrentLocalization.object().value(key).toObject().value(QStringLiteral("Text")).toString();
+    return localizedTextOf(CurrentLocalization, key);
 }
 
 bool LocalizationFilesManager::hasKey(const QString &key) const
 {
-    return CurrentLocalization.object().contains(key);
+    return hasLocalizedKey(CurrentLocalization, key);
 }
 
 } // namespace tvx

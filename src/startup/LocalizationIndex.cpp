@@ -21,4 +21,11 @@ QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index)
     return files;
 }
 
+QString localizedTextOf(const QJsonDocument &languageFile, const QString &key)
+{
+    return languageFile.object().value(key).toObject().value(QStringLiteral("Text")).toString();
+}
+
+bool hasLocalizedKey(const QJsonDocument &languageFile, const QString &key) { return languageFile.object().contains(key); }
+
 } // namespace tvx

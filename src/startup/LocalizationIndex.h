@@ -19,4 +19,9 @@ struct LocalizationFileEntry
 // is left out, so a remote value never chooses a path outside "Loc/txt".
 QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index);
 
+// A language file's text for a key: member "Text" of the key's object; empty
+// when the file, the key or the member is missing or of another kind.
+QString localizedTextOf(const QJsonDocument &languageFile, const QString &key);
+bool hasLocalizedKey(const QJsonDocument &languageFile, const QString &key);
+
 } // namespace tvx

@@ -4,6 +4,7 @@
 #include "Background.h"
 #include "Classes.h"
 #include "DataFolder.h"
+#include "DeskAnswers.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
@@ -12,9 +13,6 @@
 #include "PreferenceStore.h"
 #include "Reachability.h"
 #include "Screens.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace tvx {
 
@@ -200,9 +198,7 @@ Task LoginManager::Register(QPointer<LoginManager> screen, QPointer<AppManager> 
                                     QStringLiteral("Registration failed. Please check your internet connection."));
         co_return;
     }
-    const QJsonValue id = QJsonDocument::fromJson(answer.toUtf8()).object().value(QStringLiteral("id"));
-    // Ids are 18-digit texts; a number is taken digit for digit, never through a double.
-    const QString zohoId = id.isString() ? id.toString() : id.toVariant().toString();
+    const QString zohoId = readContactId(answer);
     if (app)
         app->m_user.m_userZohoID = zohoId;
     PreferenceStore::instance().setString(QStringLiteral("userZohoID"), zohoId);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Controller.h"
+#include "DeskAnswers.h"
 #include "Task.h"
 #include "UiHandles.h"
 
-#include <QJsonObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
@@ -22,12 +22,12 @@ public:
     RichLabel txtCommentText{this, "txtCommentText"};
     RichLabel txtUserData{this, "txtUserData"};
     Image imPortrait{this, "imPortrait"};
-    QJsonObject CommentData;
+    DeskEntry entry;
 
     static constexpr int kLongText = 100;
     static constexpr double kLongTextRaise = 100;
 
-    Task SetData(QString TicketID, QJsonObject aCommentData);
+    Task SetData(QString TicketID, DeskEntry aEntry);
 
     // How far the item's minimum layout height is raised for a long text.
     double heightRaise() const { return m_heightRaise; }

@@ -2,14 +2,12 @@
 
 #include "AppManager.h"
 #include "Background.h"
+#include "DeskAnswers.h"
 #include "FrameLoop.h"
 #include "Log.h"
 #include "SupportTexts.h"
 #include "TicketConversationManager.h"
 #include "TicketListItem.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace tvx {
 
@@ -72,23 +70,21 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
     const QString answer = co_await fetch;
     pnListLoading.setActive(false);
 
-    const QJsonDocument parsed = QJsonDocument::fromJson(answer.toUtf8());
-    const QJsonValue data = parsed.object().value(QStringLiteral("data"));
-    if (!data.isArray()) {
+    const DeskTicketList list = readTicketList(answer);
+    if (!list.tickets) {
         // "error", or an answer that is not the list: distinct from a list with no tickets.
-        const bool fetched = answer.isEmpty() || parsed.isObject();
-        showMessage(fetched ? supportText("lblNoTickets", "You have no support tickets yet.")
-                            : supportText("lblTicketsNotFetched",
-                                          "Your tickets could not be fetched. Check your internet connection "
-                                          "and try again."));
+        showMessage(list.answered ? supportText("lblNoTickets", "You have no support tickets yet.")
+                                  : supportText("lblTicketsNotFetched",
+                                                "Your tickets could not be fetched. Check your internet connection "
+                                                "and try again."));
         co_return;
     }
-    showMessage(!note.isEmpty() || !data.toArray().isEmpty()
+    showMessage(!note.isEmpty() || !list.tickets->isEmpty()
                     ? note
                     : supportText("lblNoTickets", "You have no support tickets yet."));
-    for (const QJsonValue &entry : data.toArray()) {
+    for (const DeskTicket &ticket : std::as_const(*list.tickets)) {
         if (auto *row = TicketResultTemplate.place<TicketListItem>(DataContainer)) {
-            row->SetData(entry.toObject(), this);
+            row->SetData(ticket, this);
             MyTickets.append(row);
         }
     }
@@ -149,17 +145,17 @@ Task ContactSupportSceneManager::RaiseTicket(QObject *run, QString subject, QStr
     run->deleteLater();
 }
 
-void ContactSupportSceneManager::ShowTicketDetail(const QJsonObject &ticketData)
+void ContactSupportSceneManager::ShowTicketDetail(const DeskTicket &ticket)
 {
     LoadingScreen.setActive(true);
-    replace(m_openTask, OpenTicket(ticketData));
+    replace(m_openTask, OpenTicket(ticket));
 }
 
-Task ContactSupportSceneManager::OpenTicket(QJsonObject ticketData)
+Task ContactSupportSceneManager::OpenTicket(DeskTicket ticket)
 {
     // The loading panel is drawn before the exchanges begin.
     co_await seconds(0.1);
-    const QString id = deskText(ticketData.value(QStringLiteral("id")));
+    const QString id = ticket.id;
     auto fetchDetails = inBackground([zoho = m_zoho, id]() mutable { return zoho.GetTicketDetails(id); });
     const QString details = co_await fetchDetails;
     Log::write(details);
@@ -167,7 +163,7 @@ Task ContactSupportSceneManager::OpenTicket(QJsonObject ticketData)
     const QString conversations = co_await fetchConversations;
     if (m_convManager && m_manager) {
         m_convManager->setActive(true);
-        m_convManager->txtTicketTitle.setText(ticketData.value(QStringLiteral("subject")).toString());
+        m_convManager->txtTicketTitle.setText(ticket.subject);
         co_await m_convManager->SetData(m_manager->m_user, details, conversations);
     }
     LoadingScreen.setActive(false);

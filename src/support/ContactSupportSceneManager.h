@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DeskAnswers.h"
 #include "LocalizedScene.h"
 #include "Task.h"
 #include "UiHandles.h"
 #include "ZohoLink.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -48,13 +48,13 @@ public:
     Q_INVOKABLE void CancelTicketCreation();
     Q_INVOKABLE void PrepareTicket();
     Q_INVOKABLE void CloseConversation();
-    void ShowTicketDetail(const QJsonObject &ticketData);
+    void ShowTicketDetail(const DeskTicket &ticket);
 
 private:
     // `note` is shown once the list is there (what became of a ticket just raised).
     Task LoadTickets(QString note);
     Task RaiseTicket(QObject *run, QString subject, QString body, QString contactId);
-    Task OpenTicket(QJsonObject ticketData);
+    Task OpenTicket(DeskTicket ticket);
     void showMessage(const QString &text);
     QString contactId() const;
     // Starts `task` in `slot`, ending the task that ran there.

@@ -3,27 +3,13 @@
 #include "Background.h"
 #include "CommentListItem.h"
 #include "ContactSupportSceneManager.h"
+#include "DeskAnswers.h"
 #include "FrameLoop.h"
 #include "Log.h"
 #include "Screens.h"
 #include "SupportTexts.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace tvx {
-
-namespace {
-
-QJsonObject objectOf(const QString &answer) { return QJsonDocument::fromJson(answer.toUtf8()).object(); }
-
-QString emailOf(const QJsonObject &entry, const char *person)
-{
-    return entry.value(QLatin1String(person)).toObject().value(QStringLiteral("email")).toString();
-}
-
-} // namespace
 
 TicketConversationManager::TicketConversationManager(QObject *parent) : Controller(parent) {}
 
@@ -41,7 +27,7 @@ void TicketConversationManager::showMessage(const QString &text)
     txtConversationMessage.setActive(!text.isEmpty());
 }
 
-QString TicketConversationManager::ticketId() const { return deskText(objectOf(TicketDetails).value(QStringLiteral("id"))); }
+QString TicketConversationManager::ticketId() const { return readTicketId(TicketDetails); }
 
 Task TicketConversationManager::SetData(User aUser, QString ticketsDetailsResponseString,
                                         QString ticketsConversationsResponseString)
@@ -56,21 +42,13 @@ Task TicketConversationManager::SetData(User aUser, QString ticketsDetailsRespon
     TicketConversation = ticketsConversationsResponseString;
 
     const QString id = ticketId();
-    const QJsonArray data = objectOf(TicketConversation).value(QStringLiteral("data")).toArray();
-    for (const QJsonValue &value : data) {
-        const QJsonObject entry = value.toObject();
-        const QString type = entry.value(QStringLiteral("type")).toString();
-        ItemTemplate *chosen = nullptr;
-        if (type == QLatin1String("comment")) {
-            const bool mine = emailOf(entry, "commenter") == m_user.m_userEmail
-                              || entry.value(QStringLiteral("content")).toString().startsWith(QLatin1Char('#'));
-            chosen = mine ? &userCommentTemplate : &agentCommentTemplate;
-        } else if (type == QLatin1String("thread")) {
-            chosen = emailOf(entry, "author") != m_user.m_userEmail ? &agentCommentTemplate : &userCommentTemplate;
-        } else {
-            Log::write(QStringLiteral("Conversation entry of unknown type left out: ") + type);
+    for (const DeskEntry &entry : readConversation(TicketConversation)) {
+        const std::optional<bool> mine = isUsersEntry(entry, m_user.m_userEmail);
+        if (!mine) {
+            Log::write(QStringLiteral("Conversation entry of unknown type left out: ") + entry.type);
             continue;
         }
+        ItemTemplate *chosen = *mine ? &userCommentTemplate : &agentCommentTemplate;
         CommentListItem *item = chosen->place<CommentListItem>(DataContainer);
         if (!item)
             continue;

@@ -6,17 +6,17 @@ namespace tvx {
 
 TicketListItem::TicketListItem(QObject *parent) : Controller(parent) {}
 
-void TicketListItem::SetData(const QJsonObject &aTicketData, ContactSupportSceneManager *contactSupportSceneManager)
+void TicketListItem::SetData(const DeskTicket &aTicket, ContactSupportSceneManager *contactSupportSceneManager)
 {
-    ticketData = aTicketData;
+    ticket = aTicket;
     m_manager = contactSupportSceneManager;
-    txtSubject.setText(ticketData.value(QStringLiteral("subject")).toString());
+    txtSubject.setText(ticket.subject);
 }
 
 void TicketListItem::ShowDetails()
 {
     if (m_manager)
-        m_manager->ShowTicketDetail(ticketData);
+        m_manager->ShowTicketDetail(ticket);
 }
 
 } // namespace tvx

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Controller.h"
+#include "DeskAnswers.h"
 #include "UiHandles.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,10 +21,10 @@ public:
 
     Label txtSubject{this, "txtSubject"};
     Label txtDescription{this, "txtDescription"};
-    QJsonObject ticketData;
+    DeskTicket ticket;
     QPointer<ContactSupportSceneManager> m_manager;
 
-    void SetData(const QJsonObject &aTicketData, ContactSupportSceneManager *contactSupportSceneManager);
+    void SetData(const DeskTicket &aTicket, ContactSupportSceneManager *contactSupportSceneManager);
     Q_INVOKABLE void ShowDetails();
 };
 

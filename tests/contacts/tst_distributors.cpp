@@ -224,6 +224,27 @@ private slots:
         QCOMPARE(opened->opened, (QStringList{"tel:01511", "mailto:dock@example.com", "tel:077002"}));
     }
 
+    // The number a dialler takes, from the phone or else the mobile: digits of
+    // another script become ASCII ones, which a tel: address needs.
+    void callAddressOfACard_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("cellPhone");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("spaces and a plus") << "+44 161 496 0322" << "" << "tel:+441614960322";
+        QTest::newRow("a plus only first") << "0151+1" << "" << "tel:01511";
+        QTest::newRow("eastern Arabic digits") << QString::fromUtf8("+٩٧١ ٤ ٣٩٠") << "" << "tel:+9714390";
+        QTest::newRow("no usable phone: the mobile") << "ext. 1" << "07700 1" << "tel:077001";
+        QTest::newRow("neither") << "n/a" << "" << "";
+    }
+    void callAddressOfACard()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, cellPhone);
+        QFETCH(QString, call);
+        QCOMPARE(readDistributor(QJsonObject{{"phone", phone}, {"cellPhone", cellPhone}}).callAddress, call);
+    }
+
     void answersReplaceOrKeepTheCards_data()
     {
         QTest::addColumn<int>("status");

@@ -359,7 +359,7 @@ class TestFaults : public QObject
         QVERIFY(tickets->MyTickets.isEmpty());
         QVERIFY(tickets->txtTicketsMessage.text().contains(QLatin1String("could not be fetched")));
         // A ticket opened anyway: the conversation comes up empty and sends nothing.
-        tickets->ShowTicketDetail(QJsonObject{{"id", "408765000000010002"}});
+        tickets->ShowTicketDetail(DeskTicket{"408765000000010002", {}});
         QVERIFY(settled());
         QVERIFY(tickets->m_convManager->MyTickets.isEmpty());
         QVERIFY(tickets->m_convManager->ticketId().isEmpty());

@@ -1,53 +1,34 @@
-// The help desk's answers, each read leniently as the ticket screens read it:
-// the tickets of a contact, ticket details, conversations, comment details and
-// thread details. The input is tried as every one of them.
+// The help desk's answers, read by the very functions the ticket screens
+// call: the new contact, the tickets of a contact, ticket details,
+// conversations, comment details and thread details. The input is tried as
+// every one of them.
+#include "DeskAnswers.h"
 #include "FuzzSupport.h"
-
-namespace {
-
-QJsonValue at(QJsonValue v, std::initializer_list<const char *> members)
-{
-    for (const char *m : members)
-        v = v.toObject().value(QLatin1String(m));
-    return v;
-}
-
-QString text(const QJsonValue &v, std::initializer_list<const char *> members) { return at(v, members).toString(); }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(tvxfuzz::bytes(data, size));
-    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-    for (const QJsonValue &ticket : at(root, {"data"}).toArray()) {
-        (void)text(ticket, {"subject"});
-        (void)text(ticket, {"id"});
+    const QString answer = tvxfuzz::text(data, size);
+    (void)tvx::readContactId(answer);
+
+    const tvx::DeskTicketList list = tvx::readTicketList(answer);
+    tvxfuzz::check(!list.tickets || list.answered, "a ticket list from an answer that is no object");
+    (void)tvx::readTicketId(answer);
+
+    for (const tvx::DeskEntry &entry : tvx::readConversation(answer)) {
+        const std::optional<bool> mine = tvx::isUsersEntry(entry, QStringLiteral("ann@example.com"));
+        const bool known = entry.type == QLatin1String("comment") || entry.type == QLatin1String("thread");
+        tvxfuzz::check(mine.has_value() == known, "an entry of an unknown type was given a side");
     }
-    (void)text(root, {"id"});
-    for (const QJsonValue &entry : at(root, {"data"}).toArray()) {
-        const QString type = text(entry, {"type"});
-        (void)text(entry, {"id"});
-        const QString content = text(entry, {"content"});
-        const QString author = text(entry, {"commenter", "name"}) + QStringLiteral(" | ")
-                               + text(entry, {"commenter", "roleName"}) + QStringLiteral(", ")
-                               + text(entry, {"commenter", "email"});
-        (void)text(entry, {"author", "email"});
-        // An app comment keeps what follows its first ":" and one character.
-        const qsizetype colon = content.indexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            (void)content.mid(colon + 2);
-        (void)type;
-        (void)author;
-    }
-    (void)text(root, {"content"});
-    // A thread is cut at "From:" and then at its author's name.
-    const QString plain = text(root, {"plainText"});
-    const QString name = text(root, {"author", "name"});
-    QString cut = plain.left(plain.indexOf(QLatin1String("From:")));
-    const qsizetype byName = name.isEmpty() ? 0 : cut.indexOf(name);
-    if (byName >= 0)
-        cut = cut.left(byName);
+
+    const tvx::DeskComment comment = tvx::readCommentDetails(answer);
+    (void)comment;
+
+    // The quoted mail and the signature are cut at their first occurrence.
+    const tvx::DeskThread thread = tvx::readThreadDetails(answer);
+    tvxfuzz::check(!thread.unquoted.contains(QLatin1String("From:")), "a thread keeps the quoted mail");
+    tvxfuzz::check(thread.unquoted.startsWith(thread.text), "a thread's text is not the start of its unquoted text");
+    tvxfuzz::check(thread.author.isEmpty() ? thread.text.isEmpty() : !thread.text.contains(thread.author),
+                   "a thread keeps its signature");
     tvxfuzz::afterInput();
     return 0;
 }

@@ -1,41 +1,23 @@
-// The gallery's media list: an array of media entries, read leniently (a
-// missing member is the empty text), and the kind of each medium.
+// The gallery's media list and its page count, read by the very functions
+// the gallery screen calls. The page-count header is the input's first line.
 #include "FuzzSupport.h"
-
-namespace {
-
-QJsonValue at(QJsonValue v, std::initializer_list<const char *> members)
-{
-    for (const char *m : members)
-        v = v.toObject().value(QLatin1String(m));
-    return v;
-}
-
-// From the last "." of the address's last path segment on, dot included.
-QString extensionOf(const QString &url)
-{
-    const QString segment = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : segment.mid(dot);
-}
-
-} // namespace
+#include "GalleryAnswer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(tvxfuzz::bytes(data, size));
-    for (const QJsonValue &entry : doc.array()) {
-        (void)at(entry, {"id"}).toVariant().toString();
-        const QString full = at(entry, {"guid", "rendered"}).toString();
-        const QString ext = extensionOf(full);
-        QString thumb;
-        if (ext == QLatin1String(".jpg") || ext == QLatin1String(".png") || ext == QLatin1String(".jpeg"))
-            thumb = at(entry, {"media_details", "sizes", "medium", "source_url"}).toString();
-        else if (ext == QLatin1String(".mp4"))
-            thumb = at(at(entry, {"_embedded", "wp:featuredmedia"}).toArray().at(0),
-                       {"media_details", "sizes", "medium", "source_url"})
-                        .toString();
-        (void)thumb;
+    const QByteArray input = tvxfuzz::bytes(data, size);
+    if (const std::optional<int> pages = tvx::galleryPageCount(input.left(input.indexOf('\n'))))
+        tvxfuzz::check(*pages >= 1, "a page count below one");
+
+    if (const auto media = tvx::readGalleryPage(QString::fromUtf8(input))) {
+        for (const tvx::GalleryMedium &medium : *media) {
+            const QString segment = medium.fullUrl.mid(medium.fullUrl.lastIndexOf(QLatin1Char('/')) + 1);
+            tvxfuzz::check(medium.extension.isEmpty() || (medium.extension.startsWith(QLatin1Char('.'))
+                                                          && segment.endsWith(medium.extension)),
+                           "an extension that does not end the address's last segment");
+            tvxfuzz::check(medium.kind() != tvx::MediaKind::Other || medium.thumbUrl.isEmpty(),
+                           "a medium of no shown kind has a thumbnail");
+        }
     }
     tvxfuzz::afterInput();
     return 0;

@@ -1,19 +1,27 @@
-// The localization index: the language files it lists and where their copies go,
-// and a language file read as the screens read their texts.
+// The localization index and a language file, read by the very functions
+// start-up and the screens call: the check before a cached copy is replaced,
+// the files the index lists and where their copies go, and the texts.
+#include "FeedCheck.h"
 #include "FuzzSupport.h"
 #include "LocalizationIndex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(tvxfuzz::bytes(data, size));
+    const QString input = tvxfuzz::text(data, size);
+    const QJsonDocument doc = QJsonDocument::fromJson(input.toUtf8());
+    const bool index = tvx::acceptFeed(tvx::FeedKind::LocalizationIndex, input, QStringLiteral("Loc/loc.txt"));
+    const bool language = tvx::acceptFeed(tvx::FeedKind::LanguageFile, input, QStringLiteral("Loc/txt/loc_us.txt"));
+    tvxfuzz::check(!index || language, "an index that is no valid language file");
     for (const tvx::LocalizationFileEntry &file : tvx::localizationFilesOf(doc)) {
         const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);
         tvxfuzz::checkInsideDataFolder(file.path, {QStringLiteral("Loc"), QStringLiteral("txt"), name});
     }
-    // As a language file: member "Text" of each key.
-    const QJsonObject language = doc.object();
-    for (auto it = language.constBegin(); it != language.constEnd(); ++it)
-        (void)it.value().toObject().value(QLatin1String("Text")).toString();
+    const QJsonObject texts = doc.object();
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        tvxfuzz::check(tvx::hasLocalizedKey(doc, it.key()), "a key of the file is not found");
+    for (const char *key : {"lblDescription", "Items", ""})
+        tvxfuzz::check(tvx::hasLocalizedKey(doc, QLatin1String(key)) || tvx::localizedTextOf(doc, QLatin1String(key)).isEmpty(),
+                       "a text for a key the file lacks");
     tvxfuzz::afterInput();
     return 0;
 }

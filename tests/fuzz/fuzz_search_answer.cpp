@@ -1,5 +1,5 @@
-// The case-study search answer, read into its record and then as the search
-// screen and its result items read it.
+// The case-study search answer, read into its record, and each hit's
+// picture and saved PDF as the result items choose them.
 #include "FuzzSupport.h"
 #include "PAVORequest.h"
 #include "Records.h"
@@ -10,15 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (results) {
         tvxfuzz::checkRoundTrip(*results);
         for (const tvx::PAVO &hit : results->hits) {
-            // The first of pic4 .. pic1 of at least 34 characters without "WHITE".
-            for (const QString *pic : {&hit.pic4, &hit.pic3, &hit.pic2, &hit.pic1}) {
-                if (pic->size() >= 34 && !pic->contains(QLatin1String("WHITE")))
-                    break;
-            }
-            // The saved PDF: data folder, "PAVO", the case-study number, the address's last segment.
+            const QString picture = tvx::PAVORequest::pictureOf(hit);
+            tvxfuzz::check(picture.isEmpty() || (picture.size() >= 34 && !picture.contains(QLatin1String("WHITE"))),
+                           "a picture chosen that a card does not show");
             const QString file = hit.pdfurl.mid(hit.pdfurl.lastIndexOf(QLatin1Char('/')) + 1);
             const QStringList segments{QStringLiteral("PAVO"), hit.pavonum, file};
-            if (const auto path = tvx::DataFolder::path(segments))
+            if (const auto path = tvx::PAVORequest::savePathOf(hit.pavonum, hit.pdfurl))
                 tvxfuzz::checkInsideDataFolder(*path, segments);
         }
     }

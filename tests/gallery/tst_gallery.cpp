@@ -167,7 +167,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, thumb);
         GalleryItemManager item;
-        item.SetData(entry, nullptr);
+        item.SetData(readGalleryMedium(entry), nullptr);
         QCOMPARE(item.fileExt, extension);
         QCOMPARE(int(item.kind()), kind);
         QCOMPARE(item.thumbURL, thumb);
