@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -37,8 +38,8 @@ LogState &state()
 
 // Matches `secret` in every spelling that reaches the log: each character as
 // it is, percent-encoded (an encoder may leave "+" or "/" as they are), or
-// JSON-escaped ("\u002B", "\/"), and the whole in any letter case (a server
-// that echoes a request may upper- or lower-case it).
+// JSON-escaped ("\u002B", "\/", "\""), and the whole in any letter case (a
+// server that echoes a request may upper- or lower-case it).
 QRegularExpression secretPattern(const QString &secret)
 {
     auto hex = [](uint v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')); };
@@ -54,8 +55,11 @@ QRegularExpression secretPattern(const QString &secret)
         for (const QChar unit : literal)
             escaped += QStringLiteral("\\\\u") + hex(unit.unicode(), 4);
         spellings.append(escaped);
-        if (cp == U'/')
-            spellings.append(QStringLiteral("\\\\/"));
+        // JSON's two-character escapes, "\/" among them.
+        static const QHash<char32_t, char> shortEscapes{{U'"', '"'},  {U'\\', '\\'}, {U'/', '/'}, {U'\b', 'b'},
+                                                        {U'\f', 'f'}, {U'\n', 'n'},   {U'\r', 'r'}, {U'\t', 't'}};
+        if (const auto e = shortEscapes.constFind(cp); e != shortEscapes.constEnd())
+            spellings.append(QRegularExpression::escape(QStringLiteral("\\") + QLatin1Char(*e)));
         pattern += QStringLiteral("(?:%1)").arg(spellings.join(QLatin1Char('|')));
     }
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);

@@ -276,6 +276,8 @@ private slots:
                                               << none << none;
         QTest::newRow("letters escaped too") << "sIV" << keyLike << QStringLiteral("\\u0051x\\u0037/tK+2mW9=") << none
                                              << none;
+        QTest::newRow("JSON quote and backslash escapes") << "sKy" << QStringLiteral("Qx7\"tK\\2mW9=")
+                                                          << QStringLiteral("Qx7\\\"tK\\\\2mW9=") << none << none;
         QTest::newRow("upper case") << "sKy" << keyLike << keyLike.toUpper() << none << none;
         QTest::newRow("lower case") << "sKy" << keyLike << keyLike.toLower() << none << none;
         QTest::newRow("upper case, escaped") << "sKy" << keyLike << QStringLiteral("QX7\\/TK\\u002B2MW9=") << none << none;
