@@ -70,6 +70,6 @@ int main(int argc, char *argv[])
     if (parser.isSet(quitAfterFirstFrame))
         QObject::connect(&runtime.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-    runtime.window().show();
+    runtime.show();
     return app.exec();
 }

@@ -95,6 +95,15 @@ QQmlEngine &Runtime::engine() { return *d->engine; }
 QQuickWindow &Runtime::window() { return *d->window; }
 QQuickItem *Runtime::container() { return d->window->contentItem(); }
 
+void Runtime::show()
+{
+    d->window->show();
+    // Making the first screen may have taken longer than a frame interval:
+    // its due tick would open the next screen before this one is ever drawn.
+    if (d->timer && d->timer->isActive())
+        d->timer->start();
+}
+
 QStringList Runtime::selfTest()
 {
     QStringList problems;

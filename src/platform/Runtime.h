@@ -35,6 +35,9 @@ public:
     QQmlEngine &engine();
     QQuickWindow &window();
     QQuickItem *container();
+    // Shows the window. The next frame tick comes a frame interval later, so
+    // that the window's first frame is drawn before it.
+    void show();
 
     // Loads every QML file of the module with its controllers bound; the
     // errors found (QML errors and missing UI objects), empty when all is well.
