@@ -192,10 +192,19 @@ struct MultiState
     }
 };
 
+// Made by the first request: a frame or a cancel before it loads nothing of libcurl.
+std::unique_ptr<MultiState> &existingState()
+{
+    static std::unique_ptr<MultiState> s;
+    return s;
+}
+
 MultiState &state()
 {
-    static MultiState s;
-    return s;
+    std::unique_ptr<MultiState> &s = existingState();
+    if (!s)
+        s = std::make_unique<MultiState>();
+    return *s;
 }
 
 } // namespace
@@ -310,21 +319,27 @@ void Http::poll()
 {
     // The event loop drives the transfers; a frame only lets go of the ones
     // nobody holds any more.
-    MultiState &s = state();
-    if (!s.transfers.empty())
-        s.collect();
+    MultiState *s = existingState().get();
+    if (s && !s->transfers.empty())
+        s->collect();
 }
 
-int Http::inFlight() { return int(state().transfers.size()); }
+int Http::inFlight()
+{
+    const MultiState *s = existingState().get();
+    return s ? int(s->transfers.size()) : 0;
+}
 
 void Http::cancelAll()
 {
-    MultiState &s = state();
-    for (auto &t : s.transfers)
-        curl_multi_remove_handle(s.multi, t->easy);
-    s.transfers.clear();
-    if (s.timer)
-        s.timer->stop();
+    MultiState *s = existingState().get();
+    if (!s)
+        return;
+    for (auto &t : s->transfers)
+        curl_multi_remove_handle(s->multi, t->easy);
+    s->transfers.clear();
+    if (s->timer)
+        s->timer->stop();
 }
 
 } // namespace tvx
