@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -39,11 +38,8 @@ Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
     PreferenceStore::instance().open(options.prefsFile);
     Reachability::setForcedOffline(options.offline);
 
-    static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        return true;
-    }();
-    Q_UNUSED(styled);
+    // The controls' style comes from :/qtquickcontrols2.conf, so that the
+    // controls' library is loaded only by the first screen that has controls.
     d->engine = std::make_unique<QQmlEngine>();
     d->engine->addImportPath(QStringLiteral("qrc:/"));
     d->engine->addImageProvider(QStringLiteral("sprites"), new SpriteProvider);
