@@ -1,11 +1,19 @@
 // The cached and downloaded product feed: a bare array of products.
+#include "FeedCheck.h"
 #include "FuzzSupport.h"
 #include "JsonHelper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QString input = tvxfuzz::text(data, size);
     bool ok = false;
-    const QList<tvx::Product> products = tvx::JsonHelper::getJsonArray<tvx::Product>(tvxfuzz::text(data, size), &ok);
+    const QList<tvx::Product> products = tvx::JsonHelper::getJsonArray<tvx::Product>(input, &ok);
+    // An accepted answer becomes the cached copy, which must then read; a
+    // JSON list with products in it must not be refused.
+    const bool accepted = tvx::acceptFeed(tvx::FeedKind::ProductFeed, input, QStringLiteral("Products/products_us.txt"));
+    tvxfuzz::check(!accepted || ok, "an accepted feed does not read");
+    tvxfuzz::check(!ok || products.isEmpty() || QJsonDocument::fromJson(input.toUtf8()).isNull() || accepted,
+                   "a feed with products is refused");
     if (ok) {
         const QString written = tvx::JsonHelper::ToJson(products);
         bool again = false;
