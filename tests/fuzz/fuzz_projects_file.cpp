@@ -1,21 +1,66 @@
-// The projects file: projects with their items, in the wrapped-array form.
+// The projects file, read from the data folder by the project store itself
+// (a leading byte-order mark, the copy kept of a broken file and the memory
+// of the bytes last read or written included).
 #include "FuzzSupport.h"
 #include "JsonHelper.h"
+#include "ProjectsFile.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// A data folder of this process's own, in memory where there is such a file
+// system: the store syncs every file it writes, which a disk makes slow.
+void ownDataFolder()
+{
+    static QString root;
+    if (!root.isEmpty())
+        return;
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    root = base + QStringLiteral("/tervoxa-fuzz-projects-") + QString::number(getpid());
+    tvx::DataFolder::setRoot(root);
+    std::atexit([] { QDir(root).removeRecursively(); });
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ownDataFolder();
+    const QByteArray input = tvxfuzz::bytes(data, size);
+    const QString path = tvx::ProjectsFile::filePath().value_or(QString());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir(folder).removeRecursively(); // no copies kept of earlier inputs
+    tvxfuzz::check(tvx::DataFolder::writeBytes(path, input), "the projects file cannot be written");
+
     bool ok = false;
-    const QList<tvx::Project> projects = tvx::JsonHelper::FromJson<tvx::Project>(tvxfuzz::text(data, size), &ok);
-    if (ok) {
-        // The store rewrites the whole file from what it read.
-        const QString written = tvx::JsonHelper::ToJson(projects);
-        bool again = false;
-        const QList<tvx::Project> back = tvx::JsonHelper::FromJson<tvx::Project>(written, &again);
-        tvxfuzz::check(again && back.size() == projects.size(), "a written projects file does not read back whole");
-        tvxfuzz::check(tvx::JsonHelper::ToJson(back) == written, "projects change when written and read again");
-        tvxfuzz::check(tvx::JsonHelper::ToJson(back, true).size() >= written.size(), "pretty form shorter than compact");
-    } else {
+    bool keptAside = false;
+    const QList<tvx::Project> projects = tvx::ProjectsFile::read(&ok, &keptAside);
+    if (!ok) {
+        // Left in place byte for byte, with one copy beside it, made once.
         tvxfuzz::check(projects.isEmpty(), "an unreadable file gave projects");
+        tvxfuzz::check(keptAside, "no copy kept of an unreadable file");
+        tvxfuzz::check(tvx::DataFolder::readBytes(path) == input, "an unreadable file was changed");
+        (void)tvx::ProjectsFile::read(&ok, &keptAside);
+        tvxfuzz::check(!keptAside, "a second copy kept of the same unreadable file");
+        tvxfuzz::check(QDir(folder).entryList(QDir::Files).size() == 2, "not one copy beside the unreadable file");
+    } else {
+        // The store rewrites the whole file from what it read: read back from
+        // its memory of the bytes, and parsed anew (a mark in front makes the
+        // bytes new), it gives the same list.
+        const QString written = tvx::JsonHelper::ToJson(projects);
+        tvxfuzz::check(tvx::ProjectsFile::write(projects), "the projects file cannot be replaced");
+        const QList<tvx::Project> remembered = tvx::ProjectsFile::read(&ok);
+        tvxfuzz::check(ok && tvx::JsonHelper::ToJson(remembered) == written, "projects change when written and read again");
+        const QByteArray bytes = tvx::DataFolder::readBytes(path).value_or(QByteArray());
+        tvxfuzz::check(tvx::DataFolder::writeBytes(path, "\xEF\xBB\xBF" + bytes), "the projects file cannot be written");
+        const QList<tvx::Project> parsed = tvx::ProjectsFile::read(&ok);
+        tvxfuzz::check(ok && tvx::JsonHelper::ToJson(parsed) == tvx::JsonHelper::ToJson(remembered),
+                       "the remembered projects differ from the parsed ones");
+        tvxfuzz::check(tvx::JsonHelper::ToJson(parsed, true).size() >= written.size(), "pretty form shorter than compact");
     }
     tvxfuzz::afterInput();
     return 0;
