@@ -1,39 +1,19 @@
 // libcurl is opened at the first call into it, not when the app starts: with
-// its TLS, LDAP, SSH and Kerberos libraries it took about a fifth of the
-// app's start to map and initialise. The app is not linked to libcurl; these
+// its TLS, LDAP, SSH and Kerberos libraries it took a good part of the app's
+// start to map and initialise. The app is not linked to libcurl; these
 // are the libcurl functions it calls, each forwarding to libcurl's own. A
 // function used elsewhere and missing here fails at link time: add it here.
-#include "Log.h"
+#include "LazyLibrary.h"
 
 #include <curl/curl.h>
 
 #include <cstdarg>
-#include <dlfcn.h>
 
 namespace {
 
-void *library()
-{
-    static void *const handle = [] {
-        void *h = dlopen(TERVOXA_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            tvx::Log::write(QStringLiteral("Cannot load libcurl: ") + QString::fromLocal8Bit(dlerror()));
-        return h;
-    }();
-    return handle;
-}
+tvx::LazyLibrary curlLibrary(TERVOXA_CURL_LIBRARY);
 
-template<class F>
-F resolve(const char *name)
-{
-    void *h = library();
-    void *symbol = h ? dlsym(h, name) : nullptr;
-    if (h && !symbol)
-        tvx::Log::write(QStringLiteral("libcurl has no ") + QLatin1String(name));
-    return reinterpret_cast<F>(symbol);
-}
-
-#define TVX_CURL_REAL(name) static const auto real = resolve<decltype(&::name)>(#name)
+#define TVX_CURL_REAL(name) TVX_LAZY_REAL(curlLibrary, name)
 
 using AnyFunction = void (*)();
 
