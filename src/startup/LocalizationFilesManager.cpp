@@ -8,6 +8,7 @@
 #include "FrameLoop.h"
 #include "Loaders.h"
 #include "LocalizationIndex.h"
+#include "LocalizedScene.h"
 #include "Log.h"
 #include "Reachability.h"
 #include "Screens.h"
@@ -21,9 +22,35 @@ namespace {
 QString locFolder() { return DataFolder::path({QStringLiteral("Loc")}).value_or(QString()); }
 QString indexPath() { return locFolder() + QStringLiteral("/loc.txt"); }
 QString txtFolder() { return locFolder() + QStringLiteral("/txt"); }
+
+QPointer<LocalizationFilesManager> &currentManager()
+{
+    static QPointer<LocalizationFilesManager> manager;
+    return manager;
+}
 } // namespace
 
-LocalizationFilesManager::LocalizationFilesManager(QObject *parent) : Controller(parent) {}
+LocalizationNotifier &LocalizationNotifier::instance()
+{
+    static LocalizationNotifier notifier;
+    return notifier;
+}
+
+LocalizationFilesManager::LocalizationFilesManager(QObject *parent) : Controller(parent)
+{
+    currentManager() = this;
+    emit LocalizationNotifier::instance().changed();
+}
+
+LocalizationFilesManager::~LocalizationFilesManager()
+{
+    if (currentManager() == this) {
+        currentManager() = nullptr;
+        emit LocalizationNotifier::instance().changed();
+    }
+}
+
+LocalizationFilesManager *LocalizationFilesManager::current() { return currentManager(); }
 
 LocalizationFilesManager *LocalizationFilesManager::find()
 {
@@ -123,12 +150,20 @@ void LocalizationFilesManager::LoadCurrentLocalizationFile()
     Log::write(QStringLiteral("LoadCurrentLocalizationFile"));
     AppManager *app = appManager();
     const QString language = app ? app->CurrentLanguage : QString();
+    const QString before = m_loadedLanguage;
     if (!language.isEmpty() && !ReadCachedLocalization()) {
         // No cached file for this language (first start offline, or a code the
         // index does not list): the screens keep their layout texts.
         Log::write(QStringLiteral("No localization file for ") + language);
         CurrentLocalization = QJsonDocument();
+        m_loadedLanguage.clear();
+        emit LocalizationNotifier::instance().changed();
     }
+    // A change of language reaches the labels hidden just now too (a closed
+    // menu, a panel shown later without relabelling): else they would show
+    // the earlier language beside the new one.
+    if (!before.isEmpty() && !m_loadedLanguage.isEmpty() && m_loadedLanguage != before)
+        LocalizedScene::relabelOpenScreens(*this);
     if (Screens::instance().activeScreenName() == QLatin1String("LoginScreen") && OnLocalizationsReady)
         OnLocalizationsReady();
 }
@@ -143,6 +178,8 @@ bool LocalizationFilesManager::ReadCachedLocalization()
     if (!file || !DataFolder::exists(*file))
         return false;
     CurrentLocalization = QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8());
+    m_loadedLanguage = app->CurrentLanguage;
+    emit LocalizationNotifier::instance().changed();
     return true;
 }
 

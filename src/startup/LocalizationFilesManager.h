@@ -15,6 +15,17 @@ namespace tvx {
 
 class AppManager;
 
+// Tells what shows texts of the language file outside the labels (LanguageText)
+// that the current file changed.
+class LocalizationNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static LocalizationNotifier &instance();
+signals:
+    void changed();
+};
+
 // Downloads the localization index and, whenever it has changed, every
 // language file it lists; keeps them in the data folder ("Loc", "Loc/txt")
 // and holds the parsed file of the current app language.
@@ -24,6 +35,7 @@ class LocalizationFilesManager : public tvx::Controller
     QML_ELEMENT
 public:
     explicit LocalizationFilesManager(QObject *parent = nullptr);
+    ~LocalizationFilesManager() override;
 
     FunctionToCall OnLocalizationsReady;
     QJsonDocument CurrentLocalization;
@@ -50,10 +62,15 @@ public:
     bool hasKey(const QString &key) const;
 
     static LocalizationFilesManager *find();
+    // The manager made last and still alive (the long-lived object's), found
+    // also while a screen is being made.
+    static LocalizationFilesManager *current();
 
 private:
     AppManager *appManager();
     Task ApplyRemoteIndex(QString RemoteLanguageData);
+    // The language whose cached file CurrentLocalization holds; empty for none.
+    QString m_loadedLanguage;
 };
 
 } // namespace tvx

@@ -16,14 +16,33 @@ namespace {
 bool isRichLabel(const QQuickItem *item) { return item->metaObject()->indexOfProperty("markup") >= 0; }
 bool isLabel(const QQuickItem *item) { return item->inherits("QQuickText"); }
 
-void collect(QQuickItem *item, bool rich, QList<QQuickItem *> &out)
+void collect(QQuickItem *item, bool rich, bool hiddenToo, QList<QQuickItem *> &out)
 {
-    if (!item->isVisible())
+    if (!hiddenToo && !item->isVisible())
         return; // labels under a hidden panel are not found
     if (isLabel(item) && !item->objectName().isEmpty() && isRichLabel(item) == rich)
         out.append(item);
     for (QQuickItem *child : item->childItems())
-        collect(child, rich, out);
+        collect(child, rich, hiddenToo, out);
+}
+
+QList<QQuickItem *> labelsOfOpenScreens(bool rich, bool hiddenToo)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *root : Screens::instance().openScreens())
+        collect(root, rich, hiddenToo, out);
+    return out;
+}
+
+template<class Labels>
+void relabel(const LocalizationFilesManager &loc, const Labels &plain, const Labels &rich)
+{
+    for (const auto &label : plain)
+        if (label && loc.hasKey(label->objectName()))
+            label->setProperty("text", loc.textFor(label->objectName()));
+    for (const auto &label : rich)
+        if (label && loc.hasKey(label->objectName()))
+            RichLabel::setOn(label, loc.textFor(label->objectName()));
 }
 
 } // namespace
@@ -41,12 +60,11 @@ QString LocalizedScene::GetLocalizationForKey(const QString &Key) const
     return m_LocManager ? m_LocManager->textFor(Key) : QString();
 }
 
-QList<QQuickItem *> LocalizedScene::activeLabels(bool rich)
+QList<QQuickItem *> LocalizedScene::activeLabels(bool rich) { return labelsOfOpenScreens(rich, false); }
+
+void LocalizedScene::relabelOpenScreens(const LocalizationFilesManager &loc)
 {
-    QList<QQuickItem *> out;
-    for (QQuickItem *root : Screens::instance().openScreens())
-        collect(root, rich, out);
-    return out;
+    relabel(loc, labelsOfOpenScreens(false, true), labelsOfOpenScreens(true, true));
 }
 
 void LocalizedScene::ApplyLocalization()
@@ -57,14 +75,8 @@ void LocalizedScene::ApplyLocalization()
         yourLabels.append(label);
     for (QQuickItem *label : activeLabels(true))
         ProLabels.append(label);
-    if (!m_LocManager)
-        return;
-    for (const auto &label : std::as_const(yourLabels))
-        if (label && m_LocManager->hasKey(label->objectName()))
-            label->setProperty("text", m_LocManager->textFor(label->objectName()));
-    for (const auto &label : std::as_const(ProLabels))
-        if (label && m_LocManager->hasKey(label->objectName()))
-            RichLabel::setOn(label, m_LocManager->textFor(label->objectName()));
+    if (m_LocManager)
+        relabel(*m_LocManager, yourLabels, ProLabels);
 }
 
 } // namespace tvx

@@ -726,6 +726,31 @@ private slots:
             QCOMPARE(screen->findChild<QQuickItem *>("lblDescription")->property("text").toString(),
                      QStringLiteral("Description"));
     }
+
+    // A change of language reaches at once the labels hidden at that moment
+    // too, so that a panel shown later does not bring back the earlier
+    // language; loading the first file is no change and leaves them alone.
+    void hiddenLabelsFollowAChangeOfLanguage()
+    {
+        ScreenEnv env;
+        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+        write(file(env, "Loc/txt/loc_ru.txt"), kLocRu);
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+        Screens::instance().openOnTop("FixtureLocalized");
+        stepFrames(2);
+        auto text = [](const char *name) { return loginItem(name)->property("text").toString(); };
+        QVERIFY(!loginItem("pnHidden")->isVisible());
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile(); // the same language again
+        QCOMPARE(text("lblKeyBenefits"), QStringLiteral("layout benefits"));
+
+        AppManager::find()->CurrentLanguage = "ru";
+        LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+        QCOMPARE(text("lblKeyBenefits"), QStringLiteral("Преимущества"));
+        QCOMPARE(text("lblDescription"), QStringLiteral("Описание"));
+        QCOMPARE(text("lblOnlyOld"), QStringLiteral("layout only-old"));
+    }
 };
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,34 @@
+#include "LanguageText.h"
+
+#include "LocalizationFilesManager.h"
+
+namespace tvx {
+
+LanguageText::LanguageText(QObject *parent) : QObject(parent)
+{
+    connect(&LocalizationNotifier::instance(), &LocalizationNotifier::changed, this, &LanguageText::textChanged);
+}
+
+void LanguageText::setKey(const QString &key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    emit textChanged();
+}
+
+void LanguageText::setFallback(const QString &fallback)
+{
+    if (fallback == m_fallback)
+        return;
+    m_fallback = fallback;
+    emit textChanged();
+}
+
+QString LanguageText::text() const
+{
+    const LocalizationFilesManager *loc = LocalizationFilesManager::current();
+    return loc && loc->hasKey(m_key) ? loc->textFor(m_key) : m_fallback;
+}
+
+} // namespace tvx
