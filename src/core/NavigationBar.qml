@@ -15,6 +15,9 @@ Item {
 
     readonly property int topBarHeight: topBar.height
     readonly property int bottomBarHeight: bottomBar.height
+    // Under 400 px the brand mark draws smaller, so that the search field
+    // keeps a finger's width beside the settings and menu controls.
+    readonly property bool narrow: width < 400
 
     NavigationManager { id: nav }
 
@@ -31,7 +34,9 @@ Item {
         Layout.minimumWidth: Theme.touch
         flat: true
         padding: 0
-        contentItem: Item {
+        Accessible.name: captionLabel.text
+        // The caption's id gives the accessible name its translated text.
+        contentItem: Item { // qmllint disable deferred-property-id
             opacity: control.enabled ? 1 : 0.38
             Column {
                 anchors.centerIn: parent
@@ -45,6 +50,7 @@ Item {
                 }
                 // Translations run longer than the English words: two lines.
                 Text {
+                    id: captionLabel
                     objectName: control.captionName
                     width: control.width - 6
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -73,22 +79,25 @@ Item {
 
         RowLayout {
             anchors { fill: parent; leftMargin: Theme.margin / 2; rightMargin: Theme.margin / 2 }
-            spacing: Theme.spacing
+            spacing: bar.narrow ? 4 : Theme.spacing
 
             Button {
                 id: homeTop
                 objectName: "btnHomeTop"
                 flat: true
-                padding: 6
+                padding: bar.narrow ? 3 : 6
                 Layout.preferredHeight: Theme.touch
+                Layout.minimumWidth: Theme.touch
+                Accessible.name: homeName.text
                 onClicked: nav.OpenSeriesScreen()
+                LanguageText { id: homeName; key: "lblNavHomeTop"; fallback: "Tervoxa, home page" }
                 contentItem: Text {
                     text: "TERVOXA"
                     color: "white"
                     opacity: homeTop.enabled ? 1 : 0.38
-                    font.pixelSize: 17
+                    font.pixelSize: bar.narrow ? 15 : 17
                     font.weight: Font.Bold
-                    font.letterSpacing: 2
+                    font.letterSpacing: bar.narrow ? 0.5 : 2
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
@@ -107,7 +116,10 @@ Item {
                     id: search
                     objectName: "imp_ProductSearch"
                     anchors { left: parent.left; right: searchButton.left; verticalCenter: parent.verticalCenter }
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: bar.narrow ? 10 : 14
+                    // Taller than the white field: a whole finger's target.
+                    height: Theme.touch
+                    Accessible.name: searchHint.text
                     font.pixelSize: Theme.fontBody
                     color: Theme.text
                     background: null
@@ -120,6 +132,7 @@ Item {
                     // it fades rather than hides, so a language change reaches
                     // it while words are typed too.
                     Text {
+                        id: searchHint
                         objectName: "lblSearchProducts"
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         leftPadding: search.leftPadding
@@ -134,11 +147,14 @@ Item {
                 // Magnifier drawn from a ring and a handle.
                 AbstractButton {
                     id: searchButton
+                    objectName: "btnSearchProducts"
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     width: Theme.touch
                     height: Theme.touch
                     enabled: search.enabled
+                    Accessible.name: searchName.text
                     onClicked: nav.SearchProducts()
+                    LanguageText { id: searchName; key: "lblNavSearch"; fallback: "Start the product search" }
                     contentItem: Item {
                         opacity: searchButton.enabled ? 1 : 0.38
                         Rectangle {
@@ -167,7 +183,9 @@ Item {
                 padding: 0
                 Layout.preferredWidth: Theme.touch
                 Layout.preferredHeight: Theme.touch
+                Accessible.name: settingsName.text
                 onClicked: nav.OpenSettingsScene()
+                LanguageText { id: settingsName; key: "lblNavSettings"; fallback: "Language settings" }
                 contentItem: Text {
                     text: "\u2699"
                     color: "white"
@@ -191,8 +209,10 @@ Item {
                 padding: 0
                 Layout.preferredWidth: Theme.touch
                 Layout.preferredHeight: Theme.touch
-                Accessible.name: menuCaption.text
+                Accessible.name: menuPanel.visible ? menuCloseName.text : menuName.text
                 onClicked: menuPanel.visible = !menuPanel.visible
+                LanguageText { id: menuName; key: "lblMenu"; fallback: "More" }
+                LanguageText { id: menuCloseName; key: "lblNavMenuClose"; fallback: "Close the menu" }
                 contentItem: Text {
                     text: "\u2630"
                     color: "white"
@@ -205,13 +225,6 @@ Item {
                     radius: Theme.touch / 2
                     color: menuButton.down || menuPanel.visible ? Theme.primaryLight : "transparent"
                 }
-                // Carries the translated name for screen readers.
-                Text {
-                    id: menuCaption
-                    objectName: "lblMenu"
-                    visible: false
-                    text: "More"
-                }
             }
         }
     }
@@ -220,6 +233,8 @@ Item {
         id: entry
         property string glyph
         property string caption
+        // The language-file key of the caption: the menu opens without a
+        // relabelling, so the caption follows the language file itself.
         property string captionName
         // The menu it sits in: an inline component does not see this file's ids.
         property Item panel
@@ -229,6 +244,7 @@ Item {
         padding: 0
         Accessible.name: entryCaption.text
         onClicked: panel.visible = false
+        LanguageText { id: entryText; key: entry.captionName; fallback: entry.caption }
         // The caption's id gives the accessible name its localized text.
         contentItem: Row { // qmllint disable deferred-property-id
             leftPadding: Theme.margin
@@ -245,10 +261,9 @@ Item {
             }
             Text {
                 id: entryCaption
-                objectName: entry.captionName
                 anchors.verticalCenter: parent.verticalCenter
                 width: entry.panel.width - 3 * Theme.margin - 24
-                text: entry.caption
+                text: entryText.text
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontBody
                 color: Theme.text

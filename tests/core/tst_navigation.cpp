@@ -1,5 +1,6 @@
 #include "AppManager.h"
 #include "Controller.h"
+#include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "Lookup.h"
 #include "NavigationManager.h"
@@ -7,6 +8,10 @@
 #include "Screens.h"
 #include "TestEnv.h"
 
+#include <QAccessible>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -29,6 +34,54 @@ Button *buttonNamed(NavigationManager *nav, const QString &name)
         if (b->objectName() == name)
             return b;
     return nullptr;
+}
+
+// The language-file key of each control's accessible name.
+const QHash<QString, QString> kNameKeys{
+    {"btnHome", "lblHome"},           {"btnDownloads", "lblProjects"},       {"btnPAVOSearch", "lblPAVOSearch"},
+    {"btnFindDistributor", "lblFindDistributor"}, {"btnContact", "lblContacts"}, {"btnHomeTop", "lblNavHomeTop"},
+    {"imp_ProductSearch", "lblSearchProducts"},   {"btnSearchProducts", "lblNavSearch"},
+    {"btnSettings", "lblNavSettings"}, {"btnMenu", "lblMenu"},          {"btnMenuGallery", "lblGallery"},
+    {"btnMenuTickets", "lblSupport"}, {"btnMenuPAVOGenerator", "lblSubmitPAVO"}};
+
+// A cached language file giving each name key the text "<code> <key>".
+void writeLanguage(const QString &dataDir, const QString &code)
+{
+    QJsonObject file{{"lblNavMenuClose", QJsonObject{{"Text", code + " lblNavMenuClose"}}}};
+    for (const QString &key : kNameKeys)
+        file.insert(key, QJsonObject{{"Text", code + ' ' + key}});
+    QDir().mkpath(dataDir + "/Loc/txt");
+    QFile f(dataDir + "/Loc/txt/loc_" + code + ".txt");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(file).toJson());
+}
+
+void useLanguage(const QString &code)
+{
+    AppManager::find()->CurrentLanguage = code;
+    LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
+}
+
+// The controls of the open navigation bar (the closed menu's included) by object name.
+QHash<QString, QQuickItem *> barControls()
+{
+    QHash<QString, QQuickItem *> out;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextField"))
+            out.insert(item->objectName(), item);
+        item->ensurePolished(); // laid out now, not at the next drawing
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    if (auto *root = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar")))
+        visit(root);
+    return out;
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
 }
 
 // Whether `screen` was asked for: opened, or refused as unknown while it is
@@ -131,6 +184,51 @@ private slots:
         bar()->btnMenu.click();
         bar()->btnMenuTickets.click();
         QVERIFY(!panel->isVisible());
+    }
+
+    // Every control of the bars is named from the language file and is at
+    // least a finger wide and high on a narrow phone. The names follow a
+    // change of language, those of the closed menu too, and a bar made after
+    // the change starts in the new language.
+    void controlsAreNamedFromTheLanguageFile()
+    {
+        test::ScreenEnv env;
+        Reachability::setOverride(true);
+        writeLanguage(env.dataDir(), "us");
+        writeLanguage(env.dataDir(), "ru");
+        env.runtime().window().resize(360, 640); // a narrow phone
+        env.runtime().window().show();
+        QVERIFY(env.openScreen("NavBarFixture"));
+        useLanguage("us");
+        QVERIFY(test::stepUntil([] {
+            auto *bar = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar"));
+            return bar && bar->width() == 360;
+        }));
+
+        QHash<QString, QQuickItem *> controls = barControls();
+        QCOMPARE(QSet<QString>(controls.keyBegin(), controls.keyEnd()),
+                 QSet<QString>(kNameKeys.keyBegin(), kNameKeys.keyEnd()));
+        for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+            QVERIFY2(!accessibleName(it.value()).trimmed().isEmpty(), qPrintable(it.key()));
+            QVERIFY2(it.value()->width() >= 48 && it.value()->height() >= 48,
+                     qPrintable(it.key() + QString(" %1x%2").arg(it.value()->width()).arg(it.value()->height())));
+        }
+        QCOMPARE(accessibleName(controls["btnMenu"]), QStringLiteral("us lblMenu"));
+
+        useLanguage("ru"); // the menu is closed meanwhile
+        QVERIFY(!controls["btnMenuGallery"]->isVisible());
+        for (auto it = controls.cbegin(); it != controls.cend(); ++it)
+            QCOMPARE(accessibleName(it.value()), "ru " + kNameKeys[it.key()]);
+        bar()->btnMenu.click();
+        QCOMPARE(accessibleName(controls["btnMenu"]), QStringLiteral("ru lblNavMenuClose"));
+
+        // A new bar: what no relabelling reaches is in the language at once.
+        Screens::instance().openOnTop("NavBarOnlyFixture");
+        test::stepFrames(2);
+        controls = barControls();
+        for (const char *name : {"btnMenu", "btnMenuGallery", "btnMenuTickets", "btnMenuPAVOGenerator", "btnHomeTop",
+                                 "btnSearchProducts", "btnSettings"})
+            QCOMPARE(accessibleName(controls[name]), "ru " + kNameKeys[name]);
     }
 
     void searchHandsTheFieldTextOnEvenWhenEmpty_data()
