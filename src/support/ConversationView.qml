@@ -64,9 +64,22 @@ Rectangle {
 
     Flickable {
         id: entries
+        objectName: "svConversation"
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: composer.top }
         contentHeight: column.implicitHeight + 2 * Theme.spacing
         clip: true
+        // Set by the controller when the entries are filled and after a
+        // comment went out: the newest entry stays in sight while the
+        // entries arrive and settle, until the user scrolls.
+        property bool keepAtEnd: false
+        function showEnd() {
+            if (keepAtEnd)
+                contentY = originY + Math.max(0, contentHeight - height)
+        }
+        onKeepAtEndChanged: showEnd()
+        onContentHeightChanged: showEnd()
+        onHeightChanged: showEnd()
+        onMovementStarted: keepAtEnd = false
         ScrollIndicator.vertical: ScrollIndicator {}
         ColumnLayout {
             id: column

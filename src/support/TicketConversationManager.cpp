@@ -27,6 +27,14 @@ void TicketConversationManager::showMessage(const QString &text)
     txtConversationMessage.setActive(!text.isEmpty());
 }
 
+void TicketConversationManager::showNewest()
+{
+    // The view stays at its end itself while heights settle, until the user scrolls.
+    if (QObject *view = svConversation.object())
+        view->setProperty("keepAtEnd", true);
+    svConversation.setVerticalNormalizedPosition(0);
+}
+
 QString TicketConversationManager::ticketId() const { return readTicketId(TicketDetails); }
 
 Task TicketConversationManager::SetData(User aUser, QString ticketsDetailsResponseString,
@@ -37,6 +45,7 @@ Task TicketConversationManager::SetData(User aUser, QString ticketsDetailsRespon
             destroyPlaced(placedItemOf(item));
     MyTickets.clear();
     showMessage(QString());
+    showNewest();
     m_user = aUser;
     TicketDetails = ticketsDetailsResponseString;
     TicketConversation = ticketsConversationsResponseString;
@@ -88,6 +97,7 @@ Task TicketConversationManager::SendComment(QString id, QString content)
     auto send = inBackground([zoho = scene->m_zoho, id, content]() mutable { return zoho.AddComment(id, content); });
     const QString result = co_await send;
     btnSend.setInteractable(true);
+    showNewest(); // the line of what became of it shows under the newest entry
     if (result == QLatin1String("error")) {
         // The words stay in the field, to be sent again.
         showMessage(supportText("lblCommentNotSent",

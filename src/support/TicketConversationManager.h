@@ -35,6 +35,8 @@ public:
     Label txtTicketTitle{this, "txtTicketTitle"};
     Label txtConversationMessage{this, "txtConversationMessage"};
     Button btnSend{this, "btnSend"};
+    // The scrolling entries; kept at the newest one once filled and after a send.
+    ScrollView svConversation{this, "svConversation"};
 
     // Builds the entries one after the other, each awaiting its own request.
     Task SetData(User aUser, QString ticketsDetailsResponseString, QString ticketsConversationsResponseString);
@@ -47,6 +49,7 @@ public:
 private:
     Task SendComment(QString ticketId, QString content);
     void showMessage(const QString &text);
+    void showNewest();
     QPointer<QObject> m_sendTask;
 };
 

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -397,6 +398,70 @@ private slots:
                      (QJsonObject{{"content", content}, {"contentType", "html"}, {"isPublic", "true"}}));
         QCOMPARE(conv->txtCommentText.text(), left);
         QCOMPARE(conv->txtConversationMessage.text(), message);
+    }
+
+    // The conversation opens at its newest entry and comes back to it when a
+    // comment has gone out, even after the user scrolled away.
+    void conversationShowsTheNewestEntry()
+    {
+        ScreenEnv env;
+        env.runtime().window().resize(360, 640);
+        env.runtime().window().show();
+        Desk desk;
+        desk.list(R"({"data":[{"id":"11","subject":"Pump leak"}]})");
+        desk.answer("/api/v1/tickets/11", QJsonObject{{"id", "11"}});
+        QJsonArray data;
+        for (int i = 0; i < 8; ++i) {
+            const QString id = QStringLiteral("c%1").arg(i);
+            data.append(QJsonObject{{"type", "comment"}, {"id", id}, {"commenter", person("Sofia Marin", "s@desk.example")}});
+            desk.answer("/api/v1/tickets/11/comments/" + id.toLatin1(),
+                        QJsonObject{{"content", QStringLiteral("Entry %1: ").arg(i) + QString(160, QLatin1Char('w'))}});
+        }
+        desk.answer("/api/v1/tickets/11/conversations", QJsonObject{{"data", data}});
+        desk.server.on("POST", "/api/v1/tickets/11/comments", TestServer::json(R"({"id":"c9"})"));
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        scene()->MyTickets.value(0)->ShowDetails();
+        QVERIFY(stepUntil([] { return !scene()->LoadingScreen.isActive(); }, 6000));
+        TicketConversationManager *conv = scene()->m_convManager;
+        QCOMPARE(entries().size(), 8);
+        QQuickItem *view = conv->svConversation.item();
+        QVERIFY(view);
+        // Laid out frame by frame, as drawing would.
+        const std::function<void(QQuickItem *)> polish = [&](QQuickItem *item) {
+            item->ensurePolished();
+            for (QQuickItem *child : item->childItems())
+                polish(child);
+        };
+        const auto settle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                polish(view->parentItem());
+                stepFrames(1);
+            }
+        };
+        settle();
+        const auto atEnd = [view] {
+            const double end = view->property("originY").toDouble() + view->property("contentHeight").toDouble()
+                               - view->height();
+            return qAbs(view->property("contentY").toDouble() - end) < 1;
+        };
+        QVERIFY2(view->property("contentHeight").toDouble() > 2 * view->height(),
+                 qPrintable(QString::number(view->property("contentHeight").toDouble())));
+        QVERIFY(atEnd());
+
+        // The user flicks back to the first entry: the view no longer follows the end.
+        QVERIFY(QMetaObject::invokeMethod(view, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, 4000)));
+        QVERIFY(QMetaObject::invokeMethod(view, "cancelFlick"));
+        QVERIFY(!view->property("keepAtEnd").toBool());
+        view->setProperty("contentY", view->property("originY"));
+        settle();
+        QVERIFY(!atEnd());
+
+        conv->txtCommentText.setText("Thanks, it works");
+        QVERIFY(QMetaObject::invokeMethod(conv->btnSend.object(), "clicked"));
+        QVERIFY(stepUntil([&] { return conv->txtConversationMessage.isActive(); }, 4000));
+        settle();
+        QVERIFY(atEnd());
     }
 
     // A screen closed while the help desk is still answering receives nothing.
