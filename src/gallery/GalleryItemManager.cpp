@@ -41,7 +41,7 @@ Task GalleryItemManager::LoadThumbnail()
     Log::write(QStringLiteral("Loading IMage ") + thumbURL);
     co_await seconds(0.5);
     FetchedPicture got;
-    co_await fetchPicture(thumbURL, m_manager ? m_manager->thumbnailSize() : QSize(), Pictures::Fit::Cover, got);
+    co_await fetchPicture(thumbURL, m_manager ? m_manager->thumbnailSize() : QSize(), Pictures::Fit::Inside, got);
     setLoading(false);
     if (!got.answered) {
         Log::write(got.errorText);

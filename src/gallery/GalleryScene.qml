@@ -35,10 +35,13 @@ Rectangle {
         anchors.bottomMargin: navigation.bottomBarHeight
         leftMargin: 2
         rightMargin: 2
-        // As many columns of about 130 px as fit, sharing the width exactly.
-        readonly property int columns: Math.max(2, Math.floor((width - 4) / 130))
+        // As many columns of about 180 px as fit (two on a phone), sharing the
+        // width exactly. The cells have the pictures' 3:2 and show them whole:
+        // a square cut their sides, and the caption printed along a picture's
+        // foot lost its first words.
+        readonly property int columns: Math.max(2, Math.floor((width - 4) / 180))
         cellWidth: Math.floor((width - 4) / columns)
-        cellHeight: cellWidth
+        cellHeight: Math.round(cellWidth * 2 / 3)
         clip: true
         cacheBuffer: cellHeight * 2
         model: manager.items

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tervoxa
 
-// One thumbnail of the gallery grid: the item's picture filling the cell, a
-// play mark on videos. Made by the grid only while visible, so it is kept
+// One thumbnail of the gallery grid: the item's whole picture in the cell
+// (a wider video still gets dark bands above and below), a play mark on videos. Made by the grid only while visible, so it is kept
 // light: what only some tiles show is loaded only for them.
 AbstractButton {
     id: tile
@@ -19,14 +19,14 @@ AbstractButton {
     Rectangle {
         anchors.fill: parent
         anchors.margins: 1
-        color: "#e3e8ef"
+        color: tile.item && tile.item.isVideo ? "#1b2431" : "#e3e8ef"
         clip: true
 
         SpriteImage {
             id: picture
             objectName: "imGalleryItem"
             anchors.fill: parent
-            fillMode: SpriteImage.PreserveAspectCrop
+            fillMode: SpriteImage.PreserveAspectFit
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
         Text {

@@ -11,6 +11,7 @@
 #include "TestServer.h"
 #include "VideoPlayerHandler.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,6 +243,47 @@ private slots:
         QMetaObject::invokeMethod(findNamed(g->pnImageViewer.object(), "btnCloseImageViewer"), "clicked");
         QVERIFY(!g->pnImageViewer.isActive());
         QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
+    // On a phone the tiles show their pictures whole, a 3:2 picture and a
+    // wider video poster alike: the marks along both side edges are drawn.
+    void tilesShowWholePictures()
+    {
+        ScreenEnv env;
+        env.runtime().window().show(); // a phone's width
+        GallerySite site;
+        const auto edged = [](QSize size) {
+            QImage img = solidImage(Qt::darkGray, size);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x : {0, 1, 2, 3, size.width() - 4, size.width() - 3, size.width() - 2, size.width() - 1})
+                    img.setPixelColor(x, y, Qt::blue);
+            TestServer::Reply r;
+            QBuffer buffer(&r.body);
+            buffer.open(QIODevice::WriteOnly);
+            img.save(&buffer, "PNG");
+            r.contentType = "image/png";
+            return r;
+        };
+        site.server.get("/t/photo.png", edged(QSize(60, 40)));
+        site.server.get("/t/poster.png", edged(QSize(64, 36)));
+        site.entries = {picture(11, site.url("/full/a.jpg"), site.url("/t/photo.png")),
+                        video(12, site.url("/v/clip.mp4"), site.url("/t/poster.png"))};
+        QVERIFY(openGallery(env));
+        GallerySceneManager *g = gallery();
+        QVERIFY(stepUntil([&] { return g->MyTickets().size() == 2 && !anyLoading(g); }));
+        stepFrames(2);
+        const QImage shot = env.runtime().window().grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        for (GalleryItemManager *item : g->MyTickets()) {
+            QVERIFY(item->imGalleryItem);
+            const QRectF r = item->imGalleryItem->mapRectToScene(
+                QRectF(0, 0, item->imGalleryItem->width(), item->imGalleryItem->height()));
+            QVERIFY2(r.width() > 150, qPrintable(QString::number(r.width()))); // two columns, not three
+            for (const qreal x : {r.left() + 2, r.right() - 3}) {
+                const QColor c = shot.pixelColor(int(x * dpr), int(r.center().y() * dpr));
+                QVERIFY2(c.blue() > 180 && c.red() < 80, qPrintable(item->FullURL + " at " + QString::number(x) + ": " + c.name()));
+            }
+        }
     }
 
     // Whatever goes wrong with the media list, the grid stays empty and the
