@@ -82,6 +82,9 @@ int runTour(Runtime &runtime, const QString &folder)
          [] { return languageIs(QStringLiteral("ru")); }, 1.5},
         {QStringLiteral("series list in ru"), [] { return invoke("tvx::NavigationManager", "OpenSeriesScreen"); },
          [] { return active(QStringLiteral("SeriesSelectionScreen")); }, 2.0},
+        // The menu opens without a relabelling and still speaks the new language.
+        {QStringLiteral("menu in ru"), [] { return tap(QStringLiteral("btnMenu")); },
+         [] { return visible(QStringLiteral("pnMenu")); }, 0.5},
         {QStringLiteral("settings back in us"), [] {
              return invoke("tvx::NavigationManager", "OpenSettingsScene");
          },
