@@ -239,7 +239,8 @@ Item {
         // The menu it sits in: an inline component does not see this file's ids.
         property Item panel
         width: panel.width
-        height: 52
+        // Longer translations take a second line rather than lose their end.
+        height: Math.max(52, entryCaption.implicitHeight + 16)
         flat: true
         padding: 0
         Accessible.name: entryCaption.text
@@ -264,6 +265,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: entry.panel.width - 3 * Theme.margin - 24
                 text: entryText.text
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontBody
                 color: Theme.text
@@ -287,7 +290,7 @@ Item {
         visible: false
         z: 1
         anchors { right: parent.right; top: topBar.bottom; rightMargin: Theme.margin / 2; topMargin: 4 }
-        width: Math.min(280, bar.width - Theme.margin)
+        width: Math.min(300, bar.width - Theme.margin)
         height: menuColumn.height + 8
         radius: Theme.radius
         color: Theme.surface
