@@ -21,6 +21,15 @@ QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index)
     return files;
 }
 
+QList<IndexLanguage> languagesOf(const QJsonDocument &index)
+{
+    QList<IndexLanguage> languages;
+    for (const QJsonValue &item : index.object().value(QStringLiteral("Items")).toArray())
+        languages.append({item.toObject().value(QStringLiteral("Initials")).toString(),
+                          QString::fromUtf8(QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact))});
+    return languages;
+}
+
 QString localizedTextOf(const QJsonDocument &languageFile, const QString &key)
 {
     return languageFile.object().value(key).toObject().value(QStringLiteral("Text")).toString();

@@ -19,6 +19,15 @@ struct LocalizationFileEntry
 // is left out, so a remote value never chooses a path outside "Loc/txt".
 QList<LocalizationFileEntry> localizationFilesOf(const QJsonDocument &index);
 
+// The languages the index offers, one per item in its order (repeats
+// included): the item's "Initials" and, for the log, the item as written.
+struct IndexLanguage
+{
+    QString code;
+    QString item;
+};
+QList<IndexLanguage> languagesOf(const QJsonDocument &index);
+
 // A language file's text for a key: member "Text" of the key's object; empty
 // when the file, the key or the member is missing or of another kind.
 QString localizedTextOf(const QJsonDocument &languageFile, const QString &key);

@@ -3,11 +3,10 @@
 
 #include "AppManager.h"
 #include "LocalizationFilesManager.h"
+#include "LocalizationIndex.h"
 #include "Log.h"
 
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QVariantMap>
 
 namespace tvx {
@@ -39,12 +38,9 @@ void SettingsSceneManager::LoadAvailableDocsLanguages()
     if (const auto entry = GetFlagByCode(current))
         entries.append(*entry);
     if (index) {
-        const QJsonArray items = index->object().value(QStringLiteral("Items")).toArray();
-        for (const QJsonValue &item : items) {
-            const QString code = item.toObject().value(QStringLiteral("Initials")).toString();
+        for (const auto &[code, item] : languagesOf(*index)) {
             const auto entry = GetFlagByCode(code);
-            Log::write(QString::fromUtf8(QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact))
-                       + QStringLiteral("    ") + code);
+            Log::write(item + QStringLiteral("    ") + code);
             if (entry && code != current && !addedCodes.contains(code)) {
                 addedCodes.append(code);
                 entries.append(*entry);

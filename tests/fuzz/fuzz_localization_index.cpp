@@ -1,6 +1,7 @@
 // The localization index and a language file, read by the very functions
 // start-up and the screens call: the check before a cached copy is replaced,
-// the files the index lists and where their copies go, and the texts.
+// the files the index lists and where their copies go, the languages the
+// settings screen offers, and the texts.
 #include "FeedCheck.h"
 #include "FuzzSupport.h"
 #include "LocalizationIndex.h"
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);
         tvxfuzz::checkInsideDataFolder(file.path, {QStringLiteral("Loc"), QStringLiteral("txt"), name});
     }
+    // The settings screen's languages: one per item.
+    tvxfuzz::check(tvx::languagesOf(doc).size() == doc.object().value(QLatin1String("Items")).toArray().size(),
+                   "not one language per index item");
     const QJsonObject texts = doc.object();
     for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
         tvxfuzz::check(tvx::hasLocalizedKey(doc, it.key()), "a key of the file is not found");
