@@ -27,7 +27,7 @@ void runOnWorker(std::function<void()> job) { pool().start(std::move(job)); }
 void wakeFrameLoop()
 {
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { FrameLoop::instance().wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { FrameLoop::instance().wakeNow(); }, Qt::QueuedConnection);
 }
 } // namespace detail
 

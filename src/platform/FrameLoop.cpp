@@ -166,6 +166,33 @@ bool FrameLoop::wantsFrames() const
     return false;
 }
 
+bool FrameLoop::wantsFrameNow() const
+{
+    if (m_frameNow || !m_startHooks.empty())
+        return true;
+    for (const auto &r : m_tasks) {
+        if (r->ended())
+            continue;
+        if (r->wait.kind == TaskWait::Kind::Request && (!r->wait.request || r->wait.request->isDone()))
+            return true;
+        if (r->wait.kind == TaskWait::Kind::Background && (!r->wait.ready || r->wait.ready->load(std::memory_order_acquire)))
+            return true;
+    }
+    return false;
+}
+
+double FrameLoop::secondsToNextTimedWait() const
+{
+    double soonest = -1;
+    for (const auto &r : m_tasks)
+        if (!r->ended() && r->wait.kind == TaskWait::Kind::Seconds) {
+            const double left = std::max(0.0, r->wait.until - m_time);
+            if (soonest < 0 || left < soonest)
+                soonest = left;
+        }
+    return soonest;
+}
+
 void FrameLoop::restartClock() { m_lastClock = -1; }
 
 void FrameLoop::setWakeHook(std::function<void()> hook) { m_wakeHook = std::move(hook); }
@@ -174,6 +201,12 @@ void FrameLoop::wake()
 {
     if (m_wakeHook)
         m_wakeHook();
+}
+
+void FrameLoop::wakeNow()
+{
+    m_frameNow = true;
+    wake();
 }
 
 void FrameLoop::setDrawHook(std::function<void()> draw) { m_draw = std::move(draw); }
@@ -210,6 +243,7 @@ void FrameLoop::runTasks(bool endPhase)
 void FrameLoop::runFrame(double dt)
 {
     ++m_frame;
+    m_frameNow = false;
     m_dt = dt;
     m_time += dt;
     m_inFrame = true;

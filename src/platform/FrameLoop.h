@@ -64,6 +64,15 @@ public:
     // added (UI thread): the hook asks for frames again.
     void setWakeHook(std::function<void()> hook);
     void wake();
+    // A wait has ended (a request, a worker) or a screen change was asked
+    // for: the next frame is wanted at once, not at the display's next beat.
+    void wakeNow();
+    // Whether the next frame should come at once: after wakeNow, for start
+    // hooks, or for a task whose request or worker has ended.
+    bool wantsFrameNow() const;
+    // Loop seconds until the earliest wait for time is over; negative when
+    // no task waits for time.
+    double secondsToNextTimedWait() const;
     // Whether anything needs the next frame: a start hook, a per-frame update,
     // or a task waiting for a frame, the end of one, time, or an ended wait.
     // Tasks waiting for a request or a worker wake the loop when those end.
@@ -119,6 +128,7 @@ private:
     quint64 m_frame = 0;
     bool m_inEndPhase = false;
     bool m_inFrame = false;
+    bool m_frameNow = false;
 };
 
 // Starts `task` on `owner` (the usual way feature code starts a frame task).

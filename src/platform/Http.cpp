@@ -188,7 +188,7 @@ struct MultiState
             }
         }
         if (finished)
-            FrameLoop::instance().wake();
+            FrameLoop::instance().wakeNow();
     }
 };
 

@@ -62,8 +62,8 @@ using BodyWriter = std::function<bool(const char *data, qsizetype size)>;
 using FormFields = QList<QPair<QString, QString>>;
 
 // Asynchronous HTTP on one libcurl multi handle driven by the event loop (its
-// sockets and timers). A completion wakes the frame loop, which resumes the
-// waiting task in the next frame. A request nobody holds any more is cancelled
+// sockets and timers). A completion asks the frame loop for a frame at once,
+// which resumes the waiting task. A request nobody holds any more is cancelled
 // at the next frame (poll). UI thread only: a worker uses BlockingHttp.
 class Http
 {

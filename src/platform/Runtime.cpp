@@ -13,10 +13,14 @@
 #include "SpriteProvider.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tvx {
 
@@ -25,7 +29,12 @@ struct Runtime::Impl
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QTimer> timer;
+    QElapsedTimer beat; // since the last frame began
 };
+
+namespace {
+constexpr int kFrameMs = 16; // the display's beat
+} // namespace
 
 Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
 {
@@ -53,23 +62,39 @@ Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
     if (options.realTime) {
         // Frames at display rate while anything needs them; idle otherwise,
         // until a task, an update, a request or a screen change wakes the loop.
+        // A frame comes at once when a request or a worker has ended or a
+        // screen change is asked for, and early when a wait for time ends
+        // before the next beat: those resume in the frame they are ready in.
         d->timer = std::make_unique<QTimer>();
         d->timer->setTimerType(Qt::PreciseTimer);
-        d->timer->setInterval(16);
+        d->timer->setSingleShot(true);
         QTimer *timer = d->timer.get();
-        QObject::connect(timer, &QTimer::timeout, [timer] {
+        QElapsedTimer *beat = &d->beat;
+        QObject::connect(timer, &QTimer::timeout, [timer, beat] {
             FrameLoop &loop = FrameLoop::instance();
+            beat->start();
             loop.tick();
             if (!loop.wantsFrames())
-                timer->stop();
+                return; // idle until woken
+            int ms = std::max(0, kFrameMs - int(beat->elapsed()));
+            if (loop.wantsFrameNow())
+                ms = 0;
+            else if (const double left = loop.secondsToNextTimedWait(); left >= 0)
+                ms = std::min(ms, std::max(1, int(std::ceil(left * 1000))));
+            timer->start(ms);
         });
         FrameLoop::instance().setWakeHook([timer] {
-            if (timer->isActive())
-                return;
-            FrameLoop::instance().restartClock();
-            timer->start();
+            FrameLoop &loop = FrameLoop::instance();
+            if (loop.inFrame())
+                return; // the frame's end plans the next one
+            if (!timer->isActive())
+                loop.restartClock();
+            if (loop.wantsFrameNow())
+                timer->start(0);
+            else if (!timer->isActive())
+                timer->start(kFrameMs);
         });
-        timer->start();
+        timer->start(kFrameMs);
     }
 }
 

@@ -51,22 +51,22 @@ QString Screens::qmlUrlOf(const QString &name) const { return m_files.value(name
 void Screens::open(const QString &name)
 {
     m_pending.append({Pending::Replace, name, {}});
-    FrameLoop::instance().wake();
+    FrameLoop::instance().wakeNow();
 }
 void Screens::openOnTop(const QString &name)
 {
     m_pending.append({Pending::Push, name, {}});
-    FrameLoop::instance().wake();
+    FrameLoop::instance().wakeNow();
 }
 void Screens::closeTop()
 {
     m_pending.append({Pending::Pop, QString(), {}});
-    FrameLoop::instance().wake();
+    FrameLoop::instance().wakeNow();
 }
 void Screens::closeScreenOf(QObject *object)
 {
     m_pending.append({Pending::CloseOf, QString(), object});
-    FrameLoop::instance().wake();
+    FrameLoop::instance().wakeNow();
 }
 
 QString Screens::activeScreenName() const { return m_stack.isEmpty() ? QString() : m_stack.last().name; }

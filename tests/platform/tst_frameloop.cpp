@@ -262,6 +262,37 @@ private slots:
         QVERIFY(!loop.wantsFrames());
     }
 
+    // What the app's frame timer asks before it waits for the display's next
+    // beat: whether a wait has ended, and when the earliest wait for time is over.
+    void tellsWhenTheNextFrameIsDue()
+    {
+        test::TempEnv env;
+        test::TestServer server;
+        server.get("/x", test::TestServer::json("{}"));
+        ManualClock clock;
+        FrameLoop &loop = FrameLoop::instance();
+        loop.setClock(&clock);
+        loop.tick();
+        QVERIFY(!loop.wantsFrameNow());
+        QCOMPARE(loop.secondsToNextTimedWait(), -1.0);
+
+        Owner owner;
+        startTask(&owner, waitSeconds(2.0));
+        clock.advance(0.5);
+        loop.tick();
+        QVERIFY(qAbs(loop.secondsToNextTimedWait() - 1.5) < 1e-6);
+        QVERIFY(!loop.wantsFrameNow());
+
+        const auto request = Http::get(server.url("/x"));
+        startTask(&owner, waitFor(request));
+        QVERIFY(!loop.wantsFrameNow());
+        QTRY_VERIFY_WITH_TIMEOUT(request->isDone(), 5000); // no frame runs meanwhile
+        QVERIFY(loop.wantsFrameNow());
+        loop.tick();
+        QVERIFY(!loop.wantsFrameNow());
+        loop.setClock(nullptr);
+    }
+
     // The app's frame timer stops when idle and starts again when work comes.
     void realTimeLoopSleepsWhenIdle()
     {
