@@ -105,14 +105,28 @@ Task CatalogueTile::storeAndShowTask(QString file, QByteArray bytes, Image &targ
     setDecoding(+1);
     const QSize shown = Pictures::shownSize(target.element());
     const Pictures::Fit fit = fitOf(target.element());
-    auto decoding = inBackground([bytes, shown, fit] { return Pictures::decode(bytes, shown, fit); });
-    const QImage picture = co_await decoding;
+    // Decoded and stored off the UI thread. The file is checked whenever it is
+    // read (see showFile), so the write need not wait for the disk.
+    struct Stored
+    {
+        QImage picture;
+        QString failure; // the write's, to report here
+    };
+    auto storing = inBackground([file, bytes, shown, fit] {
+        Stored out{Pictures::decode(bytes, shown, fit), QString()};
+        if (!out.picture.isNull())
+            out.failure = DataFolder::writeBytesQuietly(file, bytes, false);
+        return out;
+    });
+    const Stored stored = co_await storing;
     // Only a whole picture is kept: a cached file is never looked up again,
     // so a broken or truncated one would leave the tile without its picture for good.
-    if (picture.isNull())
+    if (stored.picture.isNull())
         Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + file);
-    else if (DataFolder::writeBytes(file, bytes))
-        target.setOverrideSprite(picture);
+    else if (stored.failure.isEmpty())
+        target.setOverrideSprite(stored.picture);
+    else
+        DataFolder::reportWriteFailure(stored.failure);
     setDecoding(-1);
 }
 

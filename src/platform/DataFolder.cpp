@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tvx {
 
@@ -122,24 +127,48 @@ bool DataFolder::writeText(const QString &absolutePath, const QString &text)
     return writeBytes(absolutePath, text.toUtf8());
 }
 
-bool DataFolder::writeBytes(const QString &absolutePath, const QByteArray &bytes)
+QString DataFolder::writeBytesQuietly(const QString &absolutePath, const QByteArray &bytes, bool toDisk)
 {
     const QString folder = QFileInfo(absolutePath).absolutePath();
     auto failed = [&absolutePath](const QString &cause) {
-        reportUserFailure(UserFailure::DataFolderUnwritable,
-                          QStringLiteral("Cannot write file ") + absolutePath + QStringLiteral(": ") + cause);
-        return false;
+        return QStringLiteral("Cannot write file ") + absolutePath + QStringLiteral(": ") + cause;
     };
     // The missing folder's own reason, not the "No such file or directory"
     // that opening the file in it would give.
     if (!QDir().mkpath(folder))
         return failed(folderFailureCause(folder));
+    if (!toDisk) {
+        // Written beside it, then renamed over it; no fdatasync.
+        QTemporaryFile part(absolutePath + QStringLiteral(".part-XXXXXX"));
+        if (!part.open())
+            return failed(part.errorString());
+        if (part.write(bytes) != bytes.size() || !part.flush())
+            return failed(part.errorString());
+        part.close();
+        if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(absolutePath).constData()) != 0)
+            return failed(QString::fromLocal8Bit(std::strerror(errno)));
+        part.setAutoRemove(false); // it is the file now
+        return QString();
+    }
     QSaveFile f(absolutePath);
     if (!f.open(QIODevice::WriteOnly))
         return failed(f.errorString());
     if (f.write(bytes) != bytes.size() || !f.commit())
         return failed(f.errorString());
-    return true;
+    return QString();
+}
+
+void DataFolder::reportWriteFailure(const QString &failure)
+{
+    if (!failure.isEmpty())
+        reportUserFailure(UserFailure::DataFolderUnwritable, failure);
+}
+
+bool DataFolder::writeBytes(const QString &absolutePath, const QByteArray &bytes)
+{
+    const QString failure = writeBytesQuietly(absolutePath, bytes);
+    reportWriteFailure(failure);
+    return failure.isEmpty();
 }
 
 } // namespace tvx

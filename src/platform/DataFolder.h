@@ -38,6 +38,13 @@ public:
     // parent folder is created when missing. Text is UTF-8 without a byte-order mark.
     static bool writeText(const QString &absolutePath, const QString &text);
     static bool writeBytes(const QString &absolutePath, const QByteArray &bytes);
+    // The same write for a worker thread: reports nothing and gives the line
+    // to report (empty on success), for reportWriteFailure on the UI thread.
+    // A copy that is checked whenever it is read (a cached picture must decode
+    // whole) may skip the wait for the disk: `toDisk` false replaces the file
+    // just as atomically, so a killed app leaves the old or the new file.
+    static QString writeBytesQuietly(const QString &absolutePath, const QByteArray &bytes, bool toDisk = true);
+    static void reportWriteFailure(const QString &failure);
 };
 
 } // namespace tvx
