@@ -24,7 +24,8 @@ void SeriesIconManager::SetData(Series data)
 Task SeriesIconManager::LoadThumbnailData()
 {
     // Spreads the lookups of a freshly built list over several frames.
-    co_await seconds(0.01 + 0.09 * QRandomGenerator::global()->generateDouble());
+    lookupDelay = 0.01 + 0.09 * QRandomGenerator::global()->generateDouble();
+    co_await seconds(lookupDelay);
     if (showCached(SeriesData.slug, imThumbnail) != Cached::Missing) {
         setLoading(false);
         co_return;

@@ -26,6 +26,9 @@ public:
     Image imThumbnail{this, "imThumbnail"};
     Label txtSeriesName{this, "txtSeriesName"};
     Label txtSeriesSubtitle{this, "txtSeriesSubtitle"};
+    // The random wait drawn before the lookup, in seconds: the time to the
+    // picture can then be told apart from it.
+    double lookupDelay = 0;
 
     void SetData(Series data);
     Task LoadThumbnailData();

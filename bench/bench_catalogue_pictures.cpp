@@ -1,0 +1,531 @@
+// Catalogue pictures against the demo services on loopback (their own
+// process, as scripts/run starts them), in the real app offscreen with its
+// real-time frame timer: from the moment a list screen is asked for until the
+// window has drawn a frame in which every tile shows its picture, with an
+// empty image cache each time. Next to it, in the same iteration, a plain
+// parallel fetch of the same addresses with one curl multi handle: every
+// lookup started at once, each picture as soon as its lookup answered,
+// bodies read whole (and, in a second figure, decoded to full size on the
+// spot).
+//
+// A series tile waits a random 0.01 to 0.1 s before its lookup; that wait is
+// meant, so the series figures also come without it: for each tile, the time
+// to its picture less its own wait, the slowest tile counted, plus the time
+// from the last picture to the drawn frame.
+#include "AppManager.h"
+#include "Controller.h"
+#include "Endpoints.h"
+#include "ImageCache.h"
+#include "ProductIconManager.h"
+#include "ProductSelectionSceneManager.h"
+#include "Runtime.h"
+#include "Screens.h"
+#include "SeriesIconManager.h"
+#include "SeriesSelectionSceneManager.h"
+#include "Settings.h"
+#include "SpriteImage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double msBetween(SteadyClock::time_point a, SteadyClock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The demo services as their own process, on free loopback ports.
+class Services
+{
+public:
+    bool start(const QString &dir)
+    {
+        m_ini = dir + QStringLiteral("/demo.ini");
+        m_process.setProgram(QStringLiteral(TERVOXA_DEMO_SERVICES));
+        m_process.setArguments({QStringLiteral("--write-config"), m_ini, QStringLiteral("--content-dir"),
+                                dir + QStringLiteral("/content")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        // Gone with the benchmark, however it ends.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(m_ini).size() == 0 && waited.elapsed() < 60000 && m_process.state() == QProcess::Running)
+            m_process.waitForFinished(50);
+        return QFileInfo(m_ini).size() > 0;
+    }
+    ~Services()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString ini() const { return m_ini; }
+
+private:
+    QProcess m_process;
+    QString m_ini;
+};
+
+// The tiles of type T placed on the open list screens.
+template <class T>
+QList<T *> tilesShown()
+{
+    QList<T *> out;
+    auto collect = [&out](tvx::LayoutParent &container) {
+        for (QQuickItem *placed : container.placedItems())
+            for (tvx::Controller *c : tvx::controllersUnder(placed))
+                if (auto *t = qobject_cast<T *>(c))
+                    out.append(t);
+    };
+    for (QQuickItem *root : tvx::Screens::instance().openScreens())
+        for (tvx::Controller *c : tvx::controllersUnder(root)) {
+            if (auto *list = qobject_cast<tvx::SeriesSelectionSceneManager *>(c))
+                collect(list->DataContainer);
+            if (auto *list = qobject_cast<tvx::ProductSelectionSceneManager *>(c))
+                collect(list->DataContainer);
+        }
+    return out;
+}
+
+// The first frame the window draws after `arm()`: one whose scene-graph sync
+// began after the call, so that it holds what the items showed then.
+class DrawnFrames
+{
+public:
+    explicit DrawnFrames(QQuickWindow &window)
+    {
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &window,
+            [this] {
+                if (m_armed.load())
+                    m_syncing.store(true);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                if (m_syncing.load() && !m_drawn.load()) {
+                    m_at = SteadyClock::now();
+                    m_drawn.store(true);
+                }
+            },
+            Qt::DirectConnection);
+    }
+    void disarm()
+    {
+        m_armed = false;
+        m_syncing = false;
+        m_drawn = false;
+    }
+    void arm() { m_armed = true; }
+    bool drawn() const { return m_drawn.load(); }
+    SteadyClock::time_point at() const { return m_at; }
+
+private:
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_syncing{false};
+    std::atomic<bool> m_drawn{false};
+    SteadyClock::time_point m_at;
+};
+
+// Runs the event loop (the app's frame timer, sockets, workers) until `done`
+// holds or `ms` have passed.
+template <class Done>
+bool runUntil(Done done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QTimer watchdog; // wakes the loop now and then so that the limit is seen
+    watchdog.start(200);
+    while (!done()) {
+        if (waited.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+struct ListTiming
+{
+    bool ok = false;
+    double totalMs = 0;       // list asked for -> drawn frame with every picture
+    double setMs = 0;         // list asked for -> the last picture set on its tile
+    double besideWaitsMs = 0; // totalMs, each tile counted less its own wait
+    double setBesideWaitsMs = 0;
+    double maxWaitMs = 0;
+};
+
+// Opens `screen` and times it until every tile of type T shows its picture in
+// a drawn frame (`expectedTiles` of them; any number when negative). `waitOf`
+// gives a tile's prescribed wait in seconds.
+template <class T, class WaitOf>
+ListTiming timeList(const QString &screen, int expectedTiles, DrawnFrames &frames, WaitOf waitOf)
+{
+    ListTiming timing;
+    std::vector<QPointer<T>> before;
+    for (T *t : tilesShown<T>())
+        before.emplace_back(t);
+    auto isOld = [&](T *t) { return std::any_of(before.begin(), before.end(), [t](const QPointer<T> &o) { return o == t; }); };
+
+    frames.disarm();
+    QObject watching; // ends the connections below with this call
+    std::map<T *, SteadyClock::time_point> shownAt;
+    std::vector<T *> fresh;
+    auto allShown = [&] {
+        return !fresh.empty() && (expectedTiles < 0 || int(fresh.size()) == expectedTiles)
+               && shownAt.size() == fresh.size();
+    };
+    // The moment a picture is set on its tile, from the element's own signal;
+    // the frame drawn next is the one that shows them all.
+    auto note = [&](T *t) {
+        if (shownAt.count(t))
+            return;
+        shownAt[t] = SteadyClock::now();
+        if (allShown())
+            frames.arm();
+    };
+    const auto t0 = SteadyClock::now();
+    tvx::Screens::instance().open(screen);
+    const bool ok = runUntil(
+        [&] {
+            for (T *t : tilesShown<T>()) {
+                if (isOld(t) || std::find(fresh.begin(), fresh.end(), t) != fresh.end())
+                    continue;
+                fresh.push_back(t);
+                tvx::SpriteImage *element = t->imThumbnail.element();
+                if (!element)
+                    continue;
+                QObject::connect(element, &tvx::SpriteImage::pictureChanged, &watching, [&note, t, element] {
+                    if (element->hasPicture())
+                        note(t);
+                });
+                if (element->hasPicture())
+                    note(t);
+            }
+            return allShown() && frames.drawn();
+        },
+        20000);
+    if (!ok)
+        return timing;
+    const auto lastShown =
+        std::max_element(shownAt.begin(), shownAt.end(), [](auto &a, auto &b) { return a.second < b.second; })->second;
+    const double drawLag = msBetween(lastShown, frames.at());
+    timing.ok = true;
+    timing.totalMs = msBetween(t0, frames.at());
+    timing.setMs = msBetween(t0, lastShown);
+    double slowest = 0;
+    for (auto &[tile, at] : shownAt) {
+        const double wait = 1000.0 * waitOf(tile);
+        timing.maxWaitMs = std::max(timing.maxWaitMs, wait);
+        slowest = std::max(slowest, msBetween(t0, at) - wait);
+    }
+    timing.setBesideWaitsMs = slowest;
+    timing.besideWaitsMs = slowest + drawLag;
+    return timing;
+}
+
+// A plain parallel fetch: every lookup at once, each picture as soon as its
+// lookup answered, all on one multi handle kept from run to run (as the app
+// keeps its connections).
+class PlainFetch
+{
+public:
+    PlainFetch() { m_multi = curl_multi_init(); }
+    ~PlainFetch() { curl_multi_cleanup(m_multi); }
+
+    struct Target
+    {
+        QString lookup;
+        QString member;
+    };
+
+    // Milliseconds until every picture body was read (and decoded when asked);
+    // negative when a fetch failed. Fresh connections: a multi handle of its
+    // own, so that every request connects anew.
+    double run(const std::vector<Target> &targets, bool decode, bool freshConnections = false)
+    {
+        CURLM *multi = freshConnections ? curl_multi_init() : m_multi;
+        struct Job
+        {
+            CURL *easy = nullptr;
+            QByteArray url;
+            QByteArray body;
+            int target = 0;
+            bool picture = false;
+        };
+        std::vector<std::unique_ptr<Job>> jobs;
+        auto add = [&](const QString &url, int target, bool picture) {
+            auto job = std::make_unique<Job>();
+            job->url = url.toUtf8();
+            job->target = target;
+            job->picture = picture;
+            job->easy = curl_easy_init();
+            curl_easy_setopt(job->easy, CURLOPT_URL, job->url.constData());
+            curl_easy_setopt(job->easy, CURLOPT_WRITEFUNCTION, &PlainFetch::onBody);
+            curl_easy_setopt(job->easy, CURLOPT_WRITEDATA, &job->body);
+            curl_easy_setopt(job->easy, CURLOPT_PRIVATE, job.get());
+            curl_multi_add_handle(multi, job->easy);
+            jobs.push_back(std::move(job));
+        };
+        const auto t0 = SteadyClock::now();
+        for (int i = 0; i < int(targets.size()); ++i)
+            add(targets[size_t(i)].lookup, i, false);
+        int picturesLeft = int(targets.size());
+        bool failed = false;
+        while (picturesLeft > 0 && !failed) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE)
+                    continue;
+                Job *job = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+                long status = 0;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+                if (msg->data.result != CURLE_OK || status != 200) {
+                    failed = true;
+                    break;
+                }
+                if (!job->picture) {
+                    const QString address = tvx::ImageCache::imageAddress(QString::fromUtf8(job->body),
+                                                                          targets[size_t(job->target)].member);
+                    if (address.isEmpty()) {
+                        failed = true;
+                        break;
+                    }
+                    add(address, job->target, true);
+                } else {
+                    if (decode && QImage::fromData(job->body).isNull())
+                        failed = true;
+                    --picturesLeft;
+                }
+            }
+            if (picturesLeft > 0 && !failed)
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        const double ms = msBetween(t0, SteadyClock::now());
+        for (auto &job : jobs) {
+            curl_multi_remove_handle(multi, job->easy);
+            curl_easy_cleanup(job->easy);
+        }
+        if (freshConnections)
+            curl_multi_cleanup(multi);
+        return failed ? -1 : ms;
+    }
+
+private:
+    static size_t onBody(char *data, size_t size, size_t count, void *body)
+    {
+        static_cast<QByteArray *>(body)->append(data, qsizetype(size * count));
+        return size * count;
+    }
+    CURLM *m_multi = nullptr;
+};
+
+struct Bench
+{
+    QString dataDir;
+    DrawnFrames *frames = nullptr;
+    PlainFetch plain;
+    std::vector<PlainFetch::Target> seriesTargets;
+    std::vector<PlainFetch::Target> productTargets;
+    tvx::Series productSeries; // the series whose product list is timed
+
+    void clearPictures() { QDir(dataDir + QStringLiteral("/img")).removeRecursively(); }
+};
+
+Bench *g_bench = nullptr;
+
+// One iteration: the plain fetches, the list with an empty image cache, then
+// the list again with its pictures cached. Counters are medians (ms): the app
+// from the list asked for to the frame drawn with every picture ("app_ms"),
+// to the last picture set ("app_set_ms"), and with the pictures cached
+// ("app_cached_ms"); the series figures are also given less each tile's own
+// wait, which "app_cached_ms" and the ratios always are. "ratio" is the app
+// over the plain fetch on kept connections; "ratio_beyond_cached" counts only
+// what the app takes beyond the same list with its pictures cached.
+template <class T, class WaitOf>
+void timeListAgainstPlain(benchmark::State &state, const QString &screen, const std::vector<PlainFetch::Target> &targets,
+                          WaitOf waitOf)
+{
+    Bench &b = *g_bench;
+    std::vector<double> total, set, beside, besideSet, waits, plain, decoded, fresh, cached;
+    for (auto _ : state) {
+        plain.push_back(b.plain.run(targets, false));
+        decoded.push_back(b.plain.run(targets, true));
+        fresh.push_back(b.plain.run(targets, false, true));
+        b.clearPictures();
+        tvx::AppManager::find()->CurrentSeries = b.productSeries;
+        const ListTiming t = timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
+        if (!t.ok || std::min({plain.back(), decoded.back(), fresh.back()}) < 0) {
+            state.SkipWithError("a picture did not come");
+            return;
+        }
+        // The same list again with every picture cached: what building and
+        // drawing it costs without the network.
+        const ListTiming c = timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
+        if (!c.ok) {
+            state.SkipWithError("a cached picture was not shown");
+            return;
+        }
+        cached.push_back(c.besideWaitsMs);
+        total.push_back(t.totalMs);
+        set.push_back(t.setMs);
+        beside.push_back(t.besideWaitsMs);
+        besideSet.push_back(t.setBesideWaitsMs);
+        waits.push_back(t.maxWaitMs);
+        state.SetIterationTime(t.totalMs / 1000.0);
+    }
+    const double p = median(plain);
+    state.counters["app_ms"] = median(total);
+    state.counters["app_set_ms"] = median(set);
+    state.counters["plain_ms"] = p;
+    state.counters["plain_decoded_ms"] = median(decoded);
+    state.counters["plain_fresh_ms"] = median(fresh);
+    state.counters["ratio"] = median(beside) / p;
+    state.counters["ratio_set"] = median(besideSet) / p;
+    state.counters["ratio_fresh"] = median(beside) / median(fresh);
+    state.counters["app_cached_ms"] = median(cached);
+    state.counters["ratio_beyond_cached"] = (median(beside) - median(cached)) / p;
+    if (median(waits) > 0) {
+        state.counters["app_beside_waits_ms"] = median(beside);
+        state.counters["longest_wait_ms"] = median(waits);
+    }
+}
+
+void BM_SeriesPictures(benchmark::State &state)
+{
+    timeListAgainstPlain<tvx::SeriesIconManager>(state, QStringLiteral("SeriesSelectionScreen"), g_bench->seriesTargets,
+                                                 [](tvx::SeriesIconManager *tile) { return tile->lookupDelay; });
+}
+
+void BM_ProductPictures(benchmark::State &state)
+{
+    timeListAgainstPlain<tvx::ProductIconManager>(state, QStringLiteral("ProductSelectionScreen"),
+                                                  g_bench->productTargets, [](tvx::ProductIconManager *) { return 0.0; });
+}
+
+bool allPictures()
+{
+    const auto tiles = tilesShown<tvx::SeriesIconManager>();
+    return !tiles.isEmpty() && std::all_of(tiles.begin(), tiles.end(), [](tvx::SeriesIconManager *t) {
+        return t->imThumbnail.element() && t->imThumbnail.element()->hasPicture();
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    Services services;
+    if (!services.start(dir.path())) {
+        std::fprintf(stderr, "the demo services did not start\n");
+        return 1;
+    }
+    tvx::RuntimeOptions options;
+    options.configFile = services.ini();
+    options.dataDir = dir.filePath(QStringLiteral("data"));
+    options.prefsFile = dir.filePath(QStringLiteral("prefs.ini"));
+    tvx::Runtime runtime(options);
+    runtime.window().show();
+    DrawnFrames frames(runtime.window());
+
+    // Start-up as the app does it: it ends on the series list, whose pictures
+    // then come once (connections open, code paths warm).
+    tvx::Screens::instance().open(QStringLiteral("AppStart"));
+    if (!runUntil([] { return tvx::Screens::instance().activeScreenName() == QLatin1String("SeriesSelectionScreen") && allPictures(); },
+                  60000)) {
+        std::fprintf(stderr, "start-up did not end on the series list with its pictures (on %s, %d tiles)\n",
+                     qPrintable(tvx::Screens::instance().activeScreenName()),
+                     int(tilesShown<tvx::SeriesIconManager>().size()));
+        return 1;
+    }
+
+    Bench bench;
+    g_bench = &bench;
+    bench.dataDir = options.dataDir;
+    bench.frames = &frames;
+    for (tvx::SeriesIconManager *tile : tilesShown<tvx::SeriesIconManager>()) {
+        bench.seriesTargets.push_back({tvx::Endpoints::productImageLookup(
+                                           tile->SeriesData.slug, QStringLiteral("&_fields=title,featured_image_medium,id")),
+                                       QStringLiteral("featured_image_medium")});
+        if (bench.productSeries.slug.isEmpty())
+            bench.productSeries = tile->SeriesData;
+    }
+    // The product list of the first series, opened once to learn its products.
+    tvx::AppManager::find()->CurrentSeries = bench.productSeries;
+    const ListTiming first = timeList<tvx::ProductIconManager>(
+        QStringLiteral("ProductSelectionScreen"), -1, frames, [](tvx::ProductIconManager *) { return 0.0; });
+    Q_UNUSED(first);
+    for (tvx::ProductIconManager *tile : tilesShown<tvx::ProductIconManager>())
+        bench.productTargets.push_back(
+            {tvx::Endpoints::productImageLookup(tile->productData.number,
+                                                QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
+             QStringLiteral("featured_image_thumbnail")});
+    if (bench.seriesTargets.empty() || bench.productTargets.empty()) {
+        std::fprintf(stderr, "no tiles to time\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("BM_SeriesPictures", BM_SeriesPictures)
+        ->Iterations(25)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ProductPictures", BM_ProductPictures)
+        ->Iterations(25)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
