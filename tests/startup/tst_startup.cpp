@@ -83,6 +83,18 @@ void write(const QString &path, const QByteArray &bytes)
     QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
 }
 
+// Both language files cached, the long-lived object, and the screen of
+// labels on top of it.
+void openLocalizedFixture(ScreenEnv &env)
+{
+    write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
+    write(file(env, "Loc/txt/loc_ru.txt"), kLocRu);
+    QVERIFY(env.openScreen("FixtureLongLived"));
+    stepFrames(1);
+    Screens::instance().openOnTop("FixtureLocalized");
+    stepFrames(2);
+}
+
 bool untouched(const QString &path) { return QFileInfo(path).lastModified().date().year() == 2020; }
 
 // The screen start-up asked for: open, or logged as unknown while it is not built yet.
@@ -679,12 +691,7 @@ private slots:
     void labelsAreBoundByObjectName()
     {
         ScreenEnv env;
-        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
-        write(file(env, "Loc/txt/loc_ru.txt"), kLocRu);
-        QVERIFY(env.openScreen("FixtureLongLived"));
-        stepFrames(1);
-        Screens::instance().openOnTop("FixtureLocalized");
-        stepFrames(2);
+        openLocalizedFixture(env);
         LocalizedFixture *fixture = nullptr;
         for (Controller *c : controllersUnder(Screens::instance().openScreens().last()))
             fixture = fixture ? fixture : qobject_cast<LocalizedFixture *>(c);
@@ -733,13 +740,8 @@ private slots:
     void hiddenLabelsFollowAChangeOfLanguage()
     {
         ScreenEnv env;
-        write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
-        write(file(env, "Loc/txt/loc_ru.txt"), kLocRu);
-        QVERIFY(env.openScreen("FixtureLongLived"));
-        stepFrames(1);
+        openLocalizedFixture(env);
         LocalizationFilesManager::find()->LoadCurrentLocalizationFile();
-        Screens::instance().openOnTop("FixtureLocalized");
-        stepFrames(2);
         auto text = [](const char *name) { return loginItem(name)->property("text").toString(); };
         QVERIFY(!loginItem("pnHidden")->isVisible());
         LocalizationFilesManager::find()->LoadCurrentLocalizationFile(); // the same language again
