@@ -15,9 +15,9 @@ Item {
 
     readonly property int topBarHeight: topBar.height
     readonly property int bottomBarHeight: bottomBar.height
-    // Under 400 px the brand mark draws smaller, so that the search field
-    // keeps a finger's width beside the settings and menu controls.
-    readonly property bool narrow: width < 400
+    // On a phone the brand mark draws smaller, so that the search field keeps
+    // room for its hint beside the settings and menu controls.
+    readonly property bool narrow: width < 440
 
     NavigationManager { id: nav }
 
@@ -79,13 +79,13 @@ Item {
 
         RowLayout {
             anchors { fill: parent; leftMargin: Theme.margin / 2; rightMargin: Theme.margin / 2 }
-            spacing: bar.narrow ? 4 : Theme.spacing
+            spacing: bar.narrow ? 6 : Theme.spacing
 
             Button {
                 id: homeTop
                 objectName: "btnHomeTop"
                 flat: true
-                padding: bar.narrow ? 3 : 6
+                padding: bar.narrow ? 4 : 6
                 Layout.preferredHeight: Theme.touch
                 Layout.minimumWidth: Theme.touch
                 Accessible.name: homeName.text
@@ -97,7 +97,7 @@ Item {
                     opacity: homeTop.enabled ? 1 : 0.38
                     font.pixelSize: bar.narrow ? 15 : 17
                     font.weight: Font.Bold
-                    font.letterSpacing: bar.narrow ? 0.5 : 2
+                    font.letterSpacing: bar.narrow ? 1 : 2
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
