@@ -5,14 +5,11 @@
 #include "Log.h"
 #include "VideoPlayerOrientation.h"
 
-#include <QAudioOutput>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <cmath>
 
@@ -64,17 +61,24 @@ QImage speakerIcon(bool muted)
 
 } // namespace
 
-ShowVideosHandler::ShowVideosHandler(QObject *parent)
-    : Controller(parent), audioSource(new QAudioOutput(this)), m_texture(new QVideoSink(this))
+ShowVideosHandler::ShowVideosHandler(QObject *parent) : Controller(parent)
 {
-    connect(m_texture, &QVideoSink::videoFrameChanged, this, &ShowVideosHandler::onFrame);
+    if (MediaLibrary *library = MediaLibrary::get())
+        m_surface = library->makeVideoSurface();
+    if (m_surface) {
+        QPointer<ShowVideosHandler> self(this);
+        m_surface->onFrame([self](bool valid) {
+            if (self)
+                self->onFrame(valid);
+        });
+        m_surface->setMuted(muted);
+    }
     audioHandlerImages = {speakerIcon(false), speakerIcon(true)};
-    audioSource->setMuted(muted);
 }
 
 ShowVideosHandler::~ShowVideosHandler()
 {
-    // Destroyed with its screen: the player goes first, while the sink and the audio output still exist.
+    // Destroyed with its screen: the player goes first, while the surface still exists.
     if (Player)
         Player->stop();
     Player.reset();
@@ -109,31 +113,26 @@ void ShowVideosHandler::watchPanel()
     });
 }
 
-QVideoSink *ShowVideosHandler::outputSink()
+void ShowVideosHandler::onFrame(bool valid)
 {
-    QObject *output = findNamed(panel(), QStringLiteral("m_videoOutput"));
-    return output ? qvariant_cast<QVideoSink *>(output->property("videoSink")) : nullptr;
-}
-
-void ShowVideosHandler::onFrame(const QVideoFrame &frame)
-{
-    if (!Player || !frame.isValid())
+    if (!Player || !valid)
         return;
     if (!m_framesArrived)
         setState(m_playing, m_failed, true);
-    showFrame(frame);
+    showFrame(true);
 }
 
-void ShowVideosHandler::showFrame(const QVideoFrame &frame)
+// The surface's frame (none when `valid` is false) to the panel.
+void ShowVideosHandler::showFrame(bool valid)
 {
     if (!m_softwareFrames) {
-        if (QVideoSink *output = outputSink())
-            output->setVideoFrame(frame);
+        if (m_surface)
+            m_surface->showOn(findNamed(panel(), QStringLiteral("m_videoOutput")));
         return;
     }
     // Converted once per app frame at most, however fast the video runs.
-    m_frameWaiting = frame.isValid();
-    if (!frame.isValid())
+    m_frameWaiting = valid;
+    if (!valid)
         imVideoFrame.setSprite(QImage());
 }
 
@@ -189,7 +188,11 @@ void ShowVideosHandler::MakeNewPlayer(const QString &address)
         setState(false, true, false);
         return;
     }
-    Player = DeviceServices::makeVideoPlayer(m_texture, audioSource);
+    if (!m_surface) {
+        setState(false, true, false);
+        return;
+    }
+    Player = DeviceServices::makeVideoPlayer(m_surface->frames(), m_surface->sound());
     Player->play(address);
     setState(Player->isPlaying(), false, false);
 }
@@ -201,9 +204,9 @@ void ShowVideosHandler::ReleasePlayer()
         Player.reset();
     }
     // The last picture of the old video is not left on the panel.
-    if (m_texture)
-        m_texture->setVideoFrame(QVideoFrame());
-    showFrame(QVideoFrame());
+    if (m_surface)
+        m_surface->clear();
+    showFrame(false);
     setState(false, false, false);
     m_frame = m_frameCount = 0;
     emit positionChanged();
@@ -241,7 +244,8 @@ void ShowVideosHandler::Seek(double position)
 void ShowVideosHandler::HandleAudio()
 {
     muted = !muted;
-    audioSource->setMuted(muted);
+    if (m_surface)
+        m_surface->setMuted(muted);
     btnMute.setSprite(audioHandlerImages[muted ? 1 : 0]);
     emit stateChanged();
 }
@@ -314,9 +318,9 @@ void ShowVideosHandler::everyFrame()
 {
     if (!Player)
         return;
-    if (m_frameWaiting && m_texture) {
+    if (m_frameWaiting && m_surface) {
         m_frameWaiting = false;
-        imVideoFrame.setSprite(m_texture->videoFrame().toImage());
+        imVideoFrame.setSprite(m_surface->picture());
     }
     const bool failedNow = !Player->error().isEmpty();
     setState(Player->isPlaying() && !failedNow, failedNow, m_framesArrived);

@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "DeviceServices.h"
+#include "MediaLibrary.h"
 #include "UiHandles.h"
 
 #include <QImage>
@@ -13,17 +14,13 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QVideoSink;
-class QVideoFrame;
-
 namespace tvx {
 
 // The controller of the video player panel: one platform player per video,
-// frames into the handler's sink and from there to the panel (its video
-// output, or a picture under the software renderer), sound into one audio
-// output that keeps its mute across videos. The panel is the item that
-// declares it.
+// frames into the handler's surface and from there to the panel (its video
+// output, or a picture under the software renderer), sound into the
+// surface's one audio output that keeps its mute across videos. The panel is
+// the item that declares it.
 class ShowVideosHandler : public tvx::Controller
 {
     Q_OBJECT
@@ -55,8 +52,9 @@ public:
     Image btnMute{this, "btnMute"};
     Image imVideoFrame{this, "imVideoFrame"};
     QList<QImage> audioHandlerImages; // 0: sound on, 1: muted
-    QAudioOutput *audioSource = nullptr;
-    QPointer<QVideoSink> m_texture;   // every player draws into it; the panel shows what it holds
+    // Every player draws and plays into it; the panel shows what it holds.
+    // Null when the media library is missing: then nothing plays.
+    std::unique_ptr<VideoSurface> m_surface;
     bool muted = false;
     QPointer<QObject> m_manager;      // the gallery screen controller; its StopVideo is called on close
     bool isFullScreen = false;
@@ -104,11 +102,10 @@ private:
     void ReleasePlayer();
     void ApplyLayout(bool full);
     void BringToFront();
-    QVideoSink *outputSink();
-    void showFrame(const QVideoFrame &frame);
+    void showFrame(bool valid);
     void watchPanel();
     void everyFrame();
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(bool valid);
     void setState(bool playing, bool failed, bool framesArrived);
 
     QPointF m_anchorMin{0, 0.5};

@@ -1,13 +1,11 @@
 #include "Camera.h"
 
 #include "Log.h"
+#include "MediaLibrary.h"
 #include "Screens.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QQmlComponent>
@@ -15,47 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace tvx {
-
-QtCameraService::QtCameraService() = default;
-QtCameraService::~QtCameraService() { stop(); }
-
-bool QtCameraService::start()
-{
-    stop();
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        Log::write(QStringLiteral("No camera on this device"));
-        return false;
-    }
-    m_camera = std::make_unique<QCamera>(device);
-    m_session = std::make_unique<QMediaCaptureSession>();
-    m_sink = std::make_unique<QVideoSink>();
-    m_session->setCamera(m_camera.get());
-    m_session->setVideoSink(m_sink.get());
-    // Frames arrive on the UI thread's event loop; only the latest is kept.
-    QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(),
-                     [this](const QVideoFrame &frame) { m_latest = frame.toImage(); });
-    QObject::connect(m_camera.get(), &QCamera::errorOccurred, m_camera.get(),
-                     [](QCamera::Error, const QString &text) { Log::write(QStringLiteral("Camera: ") + text); });
-    m_camera->start();
-    return m_camera->error() == QCamera::NoError;
-}
-
-void QtCameraService::stop()
-{
-    if (m_camera)
-        m_camera->stop();
-    m_session.reset();
-    m_sink.reset();
-    m_camera.reset();
-    m_latest = QImage();
-}
-
-QImage QtCameraService::capture() { return m_latest.copy(); }
 
 bool TestPatternCamera::start()
 {
@@ -189,9 +148,25 @@ bool DesktopGalleryService::saveToAlbum(const QImage &image, const QString &albu
 
 namespace {
 
+// Without the media library the device has no camera to offer.
+class NoCamera : public CameraService
+{
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    QImage capture() override { return {}; }
+};
+
+std::unique_ptr<CameraService> deviceCamera()
+{
+    MediaLibrary *library = MediaLibrary::get();
+    std::unique_ptr<CameraService> camera = library ? library->makeCamera() : nullptr;
+    return camera ? std::move(camera) : std::make_unique<NoCamera>();
+}
+
 struct MediaState
 {
-    std::unique_ptr<CameraService> camera = std::make_unique<QtCameraService>();
+    std::unique_ptr<CameraService> camera; // made when first asked for: it loads the media library
     std::unique_ptr<GalleryService> gallery = std::make_unique<DesktopGalleryService>();
 };
 
@@ -203,14 +178,20 @@ MediaState &media()
 
 } // namespace
 
-CameraService &MediaServices::camera() { return *media().camera; }
+CameraService &MediaServices::camera()
+{
+    if (!media().camera)
+        media().camera = deviceCamera();
+    return *media().camera;
+}
+
 GalleryService &MediaServices::gallery() { return *media().gallery; }
 void MediaServices::setCamera(std::unique_ptr<CameraService> camera) { media().camera = std::move(camera); }
 void MediaServices::setGallery(std::unique_ptr<GalleryService> gallery) { media().gallery = std::move(gallery); }
 
 void MediaServices::resetToDesktop()
 {
-    media().camera = std::make_unique<QtCameraService>();
+    media().camera.reset();
     media().gallery = std::make_unique<DesktopGalleryService>();
 }
 

@@ -3,7 +3,6 @@
 #include "DeviceServices.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,30 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-
 namespace tvx {
-
-// The device's default camera through Qt Multimedia: a capture session into
-// a video sink whose latest frame `capture` hands out. `start` is false when
-// the device has no camera; a camera refused later gives no frames.
-class QtCameraService : public CameraService
-{
-public:
-    QtCameraService();
-    ~QtCameraService() override;
-    bool start() override;
-    void stop() override;
-    QImage capture() override;
-
-private:
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QVideoSink> m_sink;
-    QImage m_latest;
-};
 
 // A camera for tests and the tour: every capture is a new generated frame.
 class TestPatternCamera : public CameraService

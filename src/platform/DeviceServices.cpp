@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "Positioning.h"
-#include "VideoPlayerDesktop.h"
+#include "MediaLibrary.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -77,7 +77,8 @@ std::unique_ptr<VideoPlayerService> DeviceServices::makeVideoPlayer(QVideoSink *
 {
     if (state().videoPlayers)
         return state().videoPlayers(frames, sound);
-    return std::make_unique<DesktopVideoPlayer>(frames, sound);
+    MediaLibrary *library = MediaLibrary::get();
+    return library ? library->makeVideoPlayer(frames, sound) : nullptr;
 }
 
 void DeviceServices::setVideoPlayerFactory(VideoPlayerFactory factory) { state().videoPlayers = std::move(factory); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QGeoCoordinate>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -125,6 +124,7 @@ public:
     static PdfViewRequest &pdfViewRequest();
     static LocationService &location();
     static ScreenMetrics screenMetrics();
+    // Null when the media library is missing and no factory is set.
     static std::unique_ptr<VideoPlayerService> makeVideoPlayer(QVideoSink *frames, QAudioOutput *sound);
 
     static void setUrlOpener(std::unique_ptr<UrlOpener> opener);

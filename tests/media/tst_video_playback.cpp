@@ -75,7 +75,7 @@ private slots:
         QVERIFY2(stepUntil([&] { return player->playing() && player->framesArrived(); }, 20000),
                  qPrintable(m_videos.first()));
         QVERIFY(!player->failed());
-        const QVideoFrame frame = player->m_texture->videoFrame();
+        const QVideoFrame frame = player->m_surface->frames()->videoFrame();
         QVERIFY(frame.isValid());
         QVERIFY(frame.size().width() > 0);
         // And the panel shows it: through its video output, or as a picture under the software renderer.

@@ -5,7 +5,7 @@
 #include "Screens.h"
 #include "SpriteImage.h"
 #include "TestEnv.h"
-#include "VideoPlayerDesktop.h"
+#include "RecordingVideoPlayer.h"
 #include "VideoPlayerHandler.h"
 
 #include <QAudioOutput>
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(f.player->btnMute.sprite(), soundOn);
         f.show({A, B});
         f.player->HandleAudio();
-        QVERIFY(f.player->audioSource->isMuted());
+        QVERIFY(f.player->m_surface->isMuted());
         QCOMPARE(f.player->btnMute.sprite(), mutedIcon);
 
         // The next video, and the panel closed and opened again: still muted, through the same output.
@@ -197,12 +197,12 @@ private slots:
         f.panel->setVisible(false);
         f.show({C});
         QCOMPARE(f.soundOutputs.size(), 3);
-        QCOMPARE(f.soundOutputs.at(2), f.player->audioSource);
-        QVERIFY(f.player->audioSource->isMuted());
+        QCOMPARE(f.soundOutputs.at(2), f.player->m_surface->sound());
+        QVERIFY(f.player->m_surface->isMuted());
         QVERIFY(f.player->muted);
 
         f.player->HandleAudio();
-        QVERIFY(!f.player->audioSource->isMuted());
+        QVERIFY(!f.player->m_surface->isMuted());
         QCOMPARE(f.player->btnMute.sprite(), soundOn);
     }
 
