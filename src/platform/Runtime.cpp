@@ -119,10 +119,11 @@ QQuickItem *Runtime::container() { return d->window->contentItem(); }
 void Runtime::show()
 {
     d->window->show();
-    // Making the first screen may have taken longer than a frame interval:
-    // its due tick would open the next screen before this one is ever drawn.
+    // The screen made before may have asked for a frame at once: it would
+    // open the next screen before this one is ever drawn. A beat is time
+    // enough to draw the first frame.
     if (d->timer && d->timer->isActive())
-        d->timer->start();
+        d->timer->start(kFrameMs);
 }
 
 QStringList Runtime::selfTest()
