@@ -249,6 +249,8 @@ private slots:
         QTest::newRow("not a picture") << good << 200 << "html" << false;
         // Decodes in part, but is no whole picture: not kept, so fetched again next time.
         QTest::newRow("truncated jpeg") << good << 200 << "truncated" << false;
+        // Stored on a worker; a picture that cannot be stored is not shown.
+        QTest::newRow("cache unwritable") << good << 200 << "unwritable" << false;
     }
     void seriesImageLookup()
     {
@@ -278,11 +280,14 @@ private slots:
                 reply.body = pictureBytes("JPG", Qt::green, QSize(400, 300)).chopped(2);
             site.server.get("/media/" + s.slug.toUtf8() + ".jpg", reply);
         }
+        if (serving == "unwritable")
+            write(env.dataDir() + "/img", "a file where the image cache should be");
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
         const auto tiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), series.size());
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        QCOMPARE(Log::containsPart("Cannot write file " + env.dataDir() + "/img/"), serving == "unwritable");
 
         const auto lookups = site.lookups();
         QCOMPARE(lookups.size(), series.size());

@@ -72,15 +72,28 @@ private slots:
         QCOMPARE(DataFolder::readText(path), text);
     }
 
+    // Both writes replace a file atomically: the synced one (feeds, projects)
+    // and the one that does not wait for the disk (cached pictures, checked
+    // whole whenever they are read).
+    void replacingAFileIsAtomic_data()
+    {
+        QTest::addColumn<bool>("toDisk");
+        QTest::newRow("synced") << true;
+        QTest::newRow("cached copy") << false;
+    }
     void replacingAFileIsAtomic()
     {
+        QFETCH(bool, toDisk);
         test::TempEnv env;
         const QString path = env.dataDir() + "/projects.json";
-        QVERIFY(DataFolder::writeText(path, "old"));
+        auto write = [&](const QByteArray &bytes) {
+            return toDisk ? DataFolder::writeBytes(path, bytes) : DataFolder::writeBytesQuietly(path, bytes, false).isEmpty();
+        };
+        QVERIFY(write("old"));
         QFile reader(path);
         QVERIFY(reader.open(QIODevice::ReadOnly));
 
-        QVERIFY(DataFolder::writeText(path, "new"));
+        QVERIFY(write("new"));
         // Renamed over, not rewritten in place: a reader of the old file still
         // sees it whole, and no temporary file is left behind.
         QCOMPARE(reader.readAll(), QByteArray("old"));
@@ -97,6 +110,14 @@ private slots:
         QCOMPARE(Log::captured().size(), 1);
         QVERIFY(Log::captured().first().startsWith("Cannot write file " + blocker + "/list.json"));
         QCOMPARE(DataFolder::readText(blocker), QStringLiteral("a file where a folder should be"));
+
+        // A worker's write only hands back the line; the UI thread reports it.
+        Log::clearCapture();
+        const QString failure = DataFolder::writeBytesQuietly(blocker + "/img_0.png", "x", false);
+        QVERIFY(failure.startsWith("Cannot write file " + blocker + "/img_0.png: "));
+        QVERIFY(Log::captured().isEmpty());
+        DataFolder::reportWriteFailure(failure);
+        QCOMPARE(Log::captured(), QStringList{failure});
     }
 
     void missingFileHasNoBytesAnEmptyOneHasEmptyBytes()
