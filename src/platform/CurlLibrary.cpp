@@ -17,6 +17,20 @@ tvx::LazyLibrary curlLibrary(TERVOXA_CURL_LIBRARY);
 
 using AnyFunction = void (*)();
 
+// The one argument after an option, read as the type the option's number
+// range says, as libcurl itself reads it.
+template<class Result, class Handle, class Option>
+Result forwardOption(Result (*real)(Handle, Option, ...), Handle handle, Option option, va_list args)
+{
+    if (option < CURLOPTTYPE_OBJECTPOINT)
+        return real(handle, option, va_arg(args, long));
+    if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB)
+        return real(handle, option, va_arg(args, void *));
+    if (option < CURLOPTTYPE_OFF_T)
+        return real(handle, option, va_arg(args, AnyFunction));
+    return real(handle, option, va_arg(args, curl_off_t));
+}
+
 } // namespace
 
 extern "C" {
@@ -40,8 +54,6 @@ void curl_easy_cleanup(CURL *easy)
         real(easy);
 }
 
-// The one argument after the option is read as the type the option's number
-// range says, as libcurl itself reads it.
 CURLcode curl_easy_setopt(CURL *easy, CURLoption option, ...)
 {
     TVX_CURL_REAL(curl_easy_setopt);
@@ -49,15 +61,7 @@ CURLcode curl_easy_setopt(CURL *easy, CURLoption option, ...)
         return CURLE_FAILED_INIT;
     va_list args;
     va_start(args, option);
-    CURLcode result;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        result = real(easy, option, va_arg(args, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB)
-        result = real(easy, option, va_arg(args, void *));
-    else if (option < CURLOPTTYPE_OFF_T)
-        result = real(easy, option, va_arg(args, AnyFunction));
-    else
-        result = real(easy, option, va_arg(args, curl_off_t));
+    const CURLcode result = forwardOption(real, easy, option, args);
     va_end(args);
     return result;
 }
@@ -119,15 +123,7 @@ CURLMcode curl_multi_setopt(CURLM *multi, CURLMoption option, ...)
         return CURLM_BAD_HANDLE;
     va_list args;
     va_start(args, option);
-    CURLMcode result;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        result = real(multi, option, va_arg(args, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT || option >= CURLOPTTYPE_BLOB)
-        result = real(multi, option, va_arg(args, void *));
-    else if (option < CURLOPTTYPE_OFF_T)
-        result = real(multi, option, va_arg(args, AnyFunction));
-    else
-        result = real(multi, option, va_arg(args, curl_off_t));
+    const CURLMcode result = forwardOption(real, multi, option, args);
     va_end(args);
     return result;
 }
