@@ -77,11 +77,30 @@ void BM_ProjectsSave(benchmark::State &state)
 }
 BENCHMARK(BM_ProjectsSave)->Unit(benchmark::kMillisecond);
 
+// The parts of a save: the writer alone, sized from the last save as the store
+// sizes it, and the read-back of a file holding the bytes last written.
+void BM_ProjectsToJson(benchmark::State &state)
+{
+    Store store;
+    const qsizetype last = tvx::JsonHelper::ToJsonUtf8(store.list).size();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tvx::JsonHelper::ToJsonUtf8(store.list, last));
+}
+BENCHMARK(BM_ProjectsToJson)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectsReadBack(benchmark::State &state)
+{
+    Store store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tvx::ProjectsFile::read());
+}
+BENCHMARK(BM_ProjectsReadBack)->Unit(benchmark::kMillisecond);
+
 // The floor: the same bytes written beside the file, flushed to disk and renamed over it.
 void BM_BareAtomicWrite(benchmark::State &state)
 {
     Store store;
-    const QByteArray bytes = tvx::JsonHelper::ToJson(store.list).toUtf8();
+    const QByteArray bytes = tvx::JsonHelper::ToJsonUtf8(store.list);
     const QByteArray target = tvx::ProjectsFile::filePath()->toLocal8Bit();
     const QByteArray temp = target + ".tmp";
     for (auto _ : state) {

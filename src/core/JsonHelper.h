@@ -49,4 +49,11 @@ QString ToJson(const QList<T> &array)
     return ToJson(array, false);
 }
 
+// The compact form as UTF-8, the bytes a file holds (see json::toJsonUtf8).
+template <json::Record T>
+QByteArray ToJsonUtf8(const QList<T> &array, qsizetype expectedSize = 0, bool *exact = nullptr)
+{
+    return json::toJsonUtf8(Wrapper<T>{array}, false, expectedSize, exact);
+}
+
 } // namespace tvx::JsonHelper

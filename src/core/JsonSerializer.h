@@ -24,12 +24,18 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace tvx::json {
 
@@ -64,69 +70,144 @@ template <typename T>
 struct IsList<QList<T>> : std::true_type
 {};
 
-// Appends `text` as a JSON string literal with the standard escapes.
+// The writer's output: UTF-8 written straight into one buffer that grows by
+// doubling, so a record costs no per-character appends and no conversions.
+class Output
+{
+public:
+    // `expected`: the size the text will likely have (e.g. that of the last
+    // write), so the buffer is allocated once.
+    explicit Output(qsizetype expected = 0);
+
+    // At least `n` bytes writable at the returned cursor; `commit` the new end.
+    char *room(qsizetype n)
+    {
+        if (m_end - m_cursor < n)
+            grow(n);
+        return m_cursor;
+    }
+    void commit(char *end) { m_cursor = end; }
+
+    // The cursor is set from a local pointer after each store: a store through
+    // char * could alias it, which would make the compiler load it again.
+    void put(char c)
+    {
+        char *d = room(1);
+        *d = c;
+        m_cursor = d + 1;
+    }
+    void put(const char *bytes, qsizetype n)
+    {
+        char *d = room(n);
+        std::memcpy(d, bytes, size_t(n));
+        m_cursor = d + n;
+    }
+    void put(std::string_view bytes) { put(bytes.data(), qsizetype(bytes.size())); }
+
+    // Whether every text written was valid UTF-16. A lone surrogate is written
+    // as '?', so reading the output back would not give that text again.
+    bool exact() const { return m_exact; }
+    void setInexact() { m_exact = false; }
+
+    QByteArray take();
+
+private:
+    void grow(qsizetype n);
+    void resize(qsizetype size, qsizetype used);
+
+    QByteArray m_buffer;
+    char *m_cursor = nullptr;
+    char *m_end = nullptr;
+    bool m_exact = true;
+};
+
+// Appends `text` as a JSON string literal with the standard escapes, in UTF-8.
+void appendString(Output &out, QStringView text);
 void appendString(QByteArray &out, const QString &text);
 
 namespace detail {
 
-inline void newline(QByteArray &out, int indent)
+inline void newline(Output &out, int indent)
 {
-    out += '\n';
-    out += QByteArray(indent * 4, ' ');
+    const qsizetype n = 1 + qsizetype(indent) * 4;
+    char *d = out.room(n);
+    *d = '\n';
+    std::memset(d + 1, ' ', size_t(n - 1));
+    out.commit(d + n);
 }
 
 template <typename T>
-void write(QByteArray &out, const T &value, bool pretty, int indent);
+void write(Output &out, const T &value, bool pretty, int indent);
+
+// `,"name":` for field I of R, made at compile time. Field names are C++
+// identifiers: nothing to escape.
+template <Record R, std::size_t I>
+struct Key
+{
+    static constexpr const char *name = std::get<I>(tvxJsonFields(static_cast<const R *>(nullptr))).name;
+    static constexpr std::size_t length = std::char_traits<char>::length(name);
+    static constexpr std::array<char, length + 4> text = [] {
+        std::array<char, length + 4> t{};
+        t[0] = ',';
+        t[1] = '"';
+        for (std::size_t i = 0; i < length; ++i)
+            t[i + 2] = name[i];
+        t[length + 2] = '"';
+        t[length + 3] = ':';
+        return t;
+    }();
+};
 
 template <Record R>
-void writeRecord(QByteArray &out, const R &record, bool pretty, int indent)
+void writeRecord(Output &out, const R &record, bool pretty, int indent)
 {
-    out += '{';
-    bool first = true;
-    std::apply(
-        [&](const auto &...fields) {
-            auto one = [&](const auto &f) {
-                if (!first)
-                    out += ',';
-                first = false;
-                if (pretty)
-                    newline(out, indent + 1);
-                // Field names are C++ identifiers: nothing to escape.
-                out += '"';
-                out += f.name;
-                out += '"';
-                out += pretty ? ": " : ":";
-                write(out, record.*(f.member), pretty, indent + 1);
-            };
-            (one(fields), ...);
-        },
-        tvxJsonFields(static_cast<const R *>(nullptr)));
-    if (pretty && !first)
+    static constexpr auto fields = tvxJsonFields(static_cast<const R *>(nullptr));
+    constexpr std::size_t count = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
+    out.put('{');
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        auto one = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+            using Name = Key<R, K>;
+            if (pretty) {
+                if constexpr (K > 0)
+                    out.put(',');
+                newline(out, indent + 1);
+                out.put(Name::text.data() + 1, qsizetype(Name::text.size()) - 1);
+                out.put(' ');
+            } else {
+                // The first member has no comma before it.
+                out.put(Name::text.data() + (K == 0), qsizetype(Name::text.size()) - (K == 0));
+            }
+            write(out, record.*(std::get<K>(fields).member), pretty, indent + 1);
+        };
+        (one(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<count>{});
+    if (pretty && count > 0)
         newline(out, indent);
-    out += '}';
+    out.put('}');
 }
 
 template <typename T>
-void write(QByteArray &out, const T &value, bool pretty, int indent)
+void write(Output &out, const T &value, bool pretty, int indent)
 {
     if constexpr (std::is_same_v<T, QString>) {
         appendString(out, value);
     } else if constexpr (std::is_same_v<T, bool>) {
-        out += value ? "true" : "false";
+        out.put(value ? std::string_view("true") : std::string_view("false"));
     } else if constexpr (std::is_same_v<T, int>) {
-        out += QByteArray::number(value);
+        char *d = out.room(std::numeric_limits<int>::digits10 + 2);
+        out.commit(std::to_chars(d, d + std::numeric_limits<int>::digits10 + 2, value).ptr);
     } else if constexpr (IsList<T>::value) {
-        out += '[';
+        out.put('[');
         for (qsizetype i = 0; i < value.size(); ++i) {
             if (i > 0)
-                out += ',';
+                out.put(',');
             if (pretty)
                 newline(out, indent + 1);
             write(out, value.at(i), pretty, indent + 1);
         }
         if (pretty && !value.isEmpty())
             newline(out, indent);
-        out += ']';
+        out.put(']');
     } else {
         static_assert(Record<T>, "field type not supported by the JSON serializer");
         writeRecord(out, value, pretty, indent);
@@ -188,13 +269,23 @@ void read(const QJsonValue &v, T &target)
 
 } // namespace detail
 
-// Compact unless `pretty` (four blanks per level).
+// Compact unless `pretty` (four blanks per level). `expectedSize` only sizes
+// the buffer. `*exact` (if given) tells whether reading the text back gives
+// the record unchanged (see Output::exact).
+template <Record R>
+QByteArray toJsonUtf8(const R &record, bool pretty = false, qsizetype expectedSize = 0, bool *exact = nullptr)
+{
+    Output out(expectedSize);
+    detail::writeRecord(out, record, pretty, 0);
+    if (exact)
+        *exact = out.exact();
+    return out.take();
+}
+
 template <Record R>
 QString toJson(const R &record, bool pretty = false)
 {
-    QByteArray out;
-    detail::writeRecord(out, record, pretty, 0);
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(toJsonUtf8(record, pretty));
 }
 
 template <Record R>

@@ -46,20 +46,6 @@ void remember(const QString &path, const QByteArray &bytes, std::optional<QList<
     knownGood() = {path, bytes, std::move(projects)};
 }
 
-// Whether writing and parsing give these records back unchanged: every text
-// is valid UTF-16 (a lone surrogate would come back as a replacement character).
-bool roundTrips(const QList<Project> &projects)
-{
-    for (const Project &p : projects) {
-        if (!p.Name.isValidUtf16() || !p.Description.isValidUtf16() || !p.ImageURL.isValidUtf16())
-            return false;
-        for (const ProjectItem &i : p.Items)
-            if (!i.Name.isValidUtf16() || !i.Language.isValidUtf16() || !i.URL.isValidUtf16())
-                return false;
-    }
-    return true;
-}
-
 bool parses(const QString &path, const QByteArray &bytes)
 {
     if (isKnown(path, bytes))
@@ -156,10 +142,13 @@ bool write(const QList<Project> &projects)
         if (made)
             Log::write(QStringLiteral("Replacing unreadable projects file; a copy is kept as ") + *copy);
     }
-    const QByteArray bytes = JsonHelper::ToJson(projects).toUtf8();
+    // Sized from the last save; `exact` false means a text held a lone surrogate
+    // (written as '?'), so only a real parse tells what the file now holds.
+    bool exact = false;
+    const QByteArray bytes = JsonHelper::ToJsonUtf8(projects, knownGood().bytes.size(), &exact);
     if (!DataFolder::writeBytes(*path, bytes))
         return false;
-    remember(*path, bytes, roundTrips(projects) ? std::optional(projects) : std::nullopt);
+    remember(*path, bytes, exact ? std::optional(projects) : std::nullopt);
     return true;
 }
 

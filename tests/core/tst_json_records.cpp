@@ -6,10 +6,12 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <optional>
 #include <QtTest>
 
 using namespace tvx;
+using namespace std::literals;
 
 class TestJsonRecords : public QObject
 {
@@ -34,6 +36,10 @@ private slots:
     void projectsFileUnreadableKeptAside();
     void projectsFileReplacedUnreadKeepsCopy();
     void projectsFileWithByteOrderMark();
+    void earlierWriterBytes_data();
+    void earlierWriterBytes();
+    void earlierWriterLayout();
+    void stringsMatchEarlierWriter();
 
 private:
     QString data() const { return m_env->dataDir(); }
@@ -290,6 +296,150 @@ void TestJsonRecords::projectsFileWithByteOrderMark()
     QVERIFY(ok);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].Name, QStringLiteral("My Documents"));
+}
+
+namespace {
+
+QString units(std::u16string_view s) { return QString(reinterpret_cast<const QChar *>(s.data()), qsizetype(s.size())); }
+
+// How the app's earlier writer wrote a text: its QString::toUtf8() bytes,
+// escaped byte by byte. Files in this form are read by earlier versions.
+QByteArray earlierLiteral(const QString &text)
+{
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20)
+                out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
+} // namespace
+
+// Each row: a text and its literal in the file, as the earlier writer wrote it.
+void TestJsonRecords::earlierWriterBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("literal");
+    QTest::newRow("empty") << QString() << QByteArray(R"("")");
+    QTest::newRow("quote, backslash, slash") << R"(a"b\c/d)" << QByteArray(R"("a\"b\\c/d")");
+    QTest::newRow("short escapes") << "\b\f\n\r\t" << QByteArray(R"("\b\f\n\r\t")");
+    QTest::newRow("other controls, DEL") << units(u"\0\x01\x1f \x7f"sv) << QByteArray("\"\\u0000\\u0001\\u001f \x7f\"");
+    QTest::newRow("two and three bytes") << QString::fromUtf8("Ünit — 設備 €")
+                                         << QByteArray("\"\xc3\x9cnit \xe2\x80\x94 \xe8\xa8\xad\xe5\x82\x99 \xe2\x82\xac\"");
+    QTest::newRow("surrogate pair") << units(u"\U0001F527 x"sv) << QByteArray("\"\xf0\x9f\x94\xa7 x\"");
+    QTest::newRow("lone high surrogate") << units(u"a\xD800" "b"sv) << QByteArray(R"("a?b")");
+    QTest::newRow("lone low surrogate") << units(u"a\xDC00" "b"sv) << QByteArray(R"("a?b")");
+    QTest::newRow("high surrogate at the end") << units(u"ab\xD83D"sv) << QByteArray(R"("ab?")");
+    QTest::newRow("pair in the wrong order") << units(u"\xDE27\xD83D"sv) << QByteArray(R"("??")");
+    QTest::newRow("byte-order mark, noncharacters") << units(u"\xFEFF\xFFFE\xFFFF"sv)
+                                                    << QByteArray("\"\xef\xbb\xbf\xef\xbf\xbe\xef\xbf\xbf\"");
+}
+
+void TestJsonRecords::earlierWriterBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, literal);
+    QCOMPARE(earlierLiteral(text), literal);
+    Project p;
+    p.Name = text;
+    p.Items = {ProjectItem{text, QString(), QStringLiteral("/d/x.pdf"), 1}};
+    const QList<Project> list{p, Project{}};
+    const QByteArray expected = R"({"array":[{"Name":)" + literal + R"(,"Description":"","ImageURL":"","Items":[{"Name":)"
+                                + literal + R"(,"Language":"","URL":"/d/x.pdf","Type":1}]},)"
+                                + R"({"Name":"","Description":"","ImageURL":"","Items":[]}]})";
+    QVERIFY(ProjectsFile::write(list));
+    QCOMPARE(*DataFolder::readBytes(*ProjectsFile::filePath()), expected);
+    QCOMPARE(JsonHelper::ToJsonUtf8(list), expected);
+    QCOMPARE(JsonHelper::ToJson(list), QString::fromUtf8(expected));
+}
+
+void TestJsonRecords::earlierWriterLayout()
+{
+    Project p;
+    p.Name = QStringLiteral("x");
+    p.Items = {ProjectItem{QStringLiteral("y"), QString(), QString(), std::numeric_limits<int>::min()}};
+    const QList<Project> list{p, Project{}};
+    QCOMPARE(JsonHelper::ToJsonUtf8(list),
+             QByteArray(R"({"array":[{"Name":"x","Description":"","ImageURL":"","Items":[{"Name":"y","Language":"",)"
+                        R"("URL":"","Type":-2147483648}]},{"Name":"","Description":"","ImageURL":"","Items":[]}]})"));
+    QCOMPARE(JsonHelper::ToJson(list, true), QStringLiteral(R"({
+    "array": [
+        {
+            "Name": "x",
+            "Description": "",
+            "ImageURL": "",
+            "Items": [
+                {
+                    "Name": "y",
+                    "Language": "",
+                    "URL": "",
+                    "Type": -2147483648
+                }
+            ]
+        },
+        {
+            "Name": "",
+            "Description": "",
+            "ImageURL": "",
+            "Items": []
+        }
+    ]
+})"));
+    QCOMPARE(JsonHelper::ToJson(QList<Project>{}, true), QStringLiteral("{\n    \"array\": []\n}"));
+}
+
+// Random texts of every kind of unit, long enough that pairs and escapes fall
+// across the writer's chunks: the same bytes as the earlier writer, and a text
+// written exactly reads back unchanged.
+void TestJsonRecords::stringsMatchEarlierWriter()
+{
+    QRandomGenerator random(20261223);
+    const auto unit = [&random]() -> QList<char16_t> {
+        switch (random.bounded(9)) {
+        case 0: return {char16_t(random.bounded(0x20))};
+        case 1: return {u'"', u'\\'};
+        case 2: return {char16_t(0x80 + random.bounded(0x780))};
+        case 3: return {char16_t(0x800 + random.bounded(0xD000)), u'\xFEFF', u'\xFFFF'};
+        case 4: return {char16_t(0xD800 + random.bounded(0x400)), char16_t(0xDC00 + random.bounded(0x400))};
+        case 5: return {char16_t(0xD800 + random.bounded(0x800))};
+        default: return {char16_t(0x20 + random.bounded(0x60))};
+        }
+    };
+    QList<QString> texts{QString(511, u'a') + units(u"\U0001F527"sv) + QString(600, u'\x01'),
+                         QString(512, u'a') + QChar(0xD800)};
+    for (int n = 0; n < 300; ++n) {
+        QString text;
+        const int length = int(random.bounded(1600));
+        while (text.size() < length)
+            for (const char16_t u : unit())
+                text += QChar(u);
+        texts.append(text);
+    }
+    for (const QString &text : texts) {
+        bool exact = false;
+        const ProjectItem item{text, QString(), QString(), 0};
+        const QByteArray bytes = json::toJsonUtf8(item, false, 0, &exact);
+        QCOMPARE(bytes, "{\"Name\":" + earlierLiteral(text) + R"(,"Language":"","URL":"","Type":0})");
+        QCOMPARE(exact, text.isValidUtf16());
+        if (exact)
+            QCOMPARE(json::fromJson<ProjectItem>(QString::fromUtf8(bytes))->Name, text);
+        QByteArray appended = "x";
+        json::appendString(appended, text);
+        QCOMPARE(appended, 'x' + earlierLiteral(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJsonRecords)

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -23,6 +24,19 @@ void ownDataFolder()
     root = base + QStringLiteral("/tervoxa-fuzz-projects-") + QString::number(getpid());
     tvx::DataFolder::setRoot(root);
     std::atexit([] { QDir(root).removeRecursively(); });
+}
+
+// Field by field: a lone surrogate written as '?' would not show in the texts
+// written again.
+bool sameRecords(const QList<tvx::Project> &a, const QList<tvx::Project> &b)
+{
+    const auto sameItem = [](const tvx::ProjectItem &x, const tvx::ProjectItem &y) {
+        return x.Name == y.Name && x.Language == y.Language && x.URL == y.URL && x.Type == y.Type;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const tvx::Project &x, const tvx::Project &y) {
+        return x.Name == y.Name && x.Description == y.Description && x.ImageURL == y.ImageURL
+               && std::equal(x.Items.begin(), x.Items.end(), y.Items.begin(), y.Items.end(), sameItem);
+    });
 }
 
 } // namespace
@@ -60,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QList<tvx::Project> parsed = tvx::ProjectsFile::read(&ok);
         tvxfuzz::check(ok && tvx::JsonHelper::ToJson(parsed) == tvx::JsonHelper::ToJson(remembered),
                        "the remembered projects differ from the parsed ones");
+        tvxfuzz::check(sameRecords(parsed, remembered), "the remembered projects differ from the parsed ones");
         tvxfuzz::check(tvx::JsonHelper::ToJson(parsed, true).size() >= written.size(), "pretty form shorter than compact");
     }
     tvxfuzz::afterInput();
