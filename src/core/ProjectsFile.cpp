@@ -6,7 +6,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace tvx::ProjectsFile {
 
@@ -41,6 +44,29 @@ bool isKnown(const QString &path, const QByteArray &bytes)
 {
     return knownGood().path == path && knownGood().bytes == bytes;
 }
+
+// Whether the file at `path` holds exactly the bytes last read or written
+// there. The file is still read whole, but block by block into one small
+// buffer and compared as it comes: nothing of its size is allocated or copied.
+bool holdsKnown(const QString &path)
+{
+    const KnownGood &k = knownGood();
+    if (k.path != path)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != k.bytes.size())
+        return false;
+    char block[65536];
+    for (qsizetype at = 0;;) {
+        const qint64 n = f.read(block, sizeof block);
+        if (n < 0 || n > k.bytes.size() - at || std::memcmp(block, k.bytes.constData() + at, size_t(n)) != 0)
+            return false;
+        if (n == 0)
+            return at == k.bytes.size();
+        at += qsizetype(n);
+    }
+}
+
 void remember(const QString &path, const QByteArray &bytes, std::optional<QList<Project>> projects)
 {
     knownGood() = {path, bytes, std::move(projects)};
@@ -98,16 +124,16 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
     const auto path = filePath();
     if (!path)
         return {};
+    if (knownGood().projects && holdsKnown(*path)) {
+        if (ok)
+            *ok = true;
+        return *knownGood().projects;
+    }
     const auto bytes = DataFolder::readBytes(*path);
     if (!bytes) {
         if (ok)
             *ok = !DataFolder::exists(*path);
         return {};
-    }
-    if (isKnown(*path, *bytes) && knownGood().projects) {
-        if (ok)
-            *ok = true;
-        return *knownGood().projects;
     }
     bool parsed = false;
     const QList<Project> projects = JsonHelper::FromJson<Project>(decode(*bytes), &parsed);
@@ -132,7 +158,8 @@ bool write(const QList<Project> &projects)
     const auto path = filePath();
     if (!path)
         return false;
-    if (const auto old = DataFolder::readBytes(*path); old && !parses(*path, *old)) {
+    // A file holding the bytes last read or written parses: nothing to keep.
+    if (const auto old = holdsKnown(*path) ? std::nullopt : DataFolder::readBytes(*path); old && !parses(*path, *old)) {
         bool made = false;
         const auto copy = keptCopy(*path, *old, &made);
         if (!copy) {

@@ -36,6 +36,7 @@ private slots:
     void projectsFileUnreadableKeptAside();
     void projectsFileReplacedUnreadKeepsCopy();
     void projectsFileWithByteOrderMark();
+    void projectsFileChangedInPlace();
     void earlierWriterBytes_data();
     void earlierWriterBytes();
     void earlierWriterLayout();
@@ -296,6 +297,46 @@ void TestJsonRecords::projectsFileWithByteOrderMark()
     QVERIFY(ok);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].Name, QStringLiteral("My Documents"));
+}
+
+// The store skips parsing a file that holds the bytes it last wrote; a change
+// of the same size, also past the first blocks it compares, is still seen.
+void TestJsonRecords::projectsFileChangedInPlace()
+{
+    QList<Project> list;
+    for (int i = 0; i < 1000; ++i) {
+        Project p;
+        p.Name = QStringLiteral("Site %1").arg(i, 4, 10, QLatin1Char('0'));
+        p.Items = {ProjectItem{QStringLiteral("Doc"), QString(), QStringLiteral("/d/%1/some/longer/path.pdf").arg(i), 0}};
+        list.append(p);
+    }
+    QVERIFY(ProjectsFile::write(list));
+    const QString path = *ProjectsFile::filePath();
+    QByteArray bytes = *DataFolder::readBytes(path);
+    QVERIFY(bytes.size() > 2 * 65536);
+    const auto overwriteInPlace = [&path](const QByteArray &content) {
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite) && f.write(content) == content.size();
+    };
+
+    bytes[bytes.lastIndexOf("Site 0999") + 6] = '7';
+    QVERIFY(overwriteInPlace(bytes));
+    bool ok = false;
+    const QList<Project> back = ProjectsFile::read(&ok);
+    QVERIFY(ok);
+    QCOMPARE(back.size(), 1000);
+    QCOMPARE(back.last().Name, QStringLiteral("Site 0799"));
+
+    // Broken in place at its end: the next write keeps a copy of it first.
+    bytes[bytes.size() - 1] = ' ';
+    QVERIFY(overwriteInPlace(bytes));
+    QVERIFY(ProjectsFile::write(list));
+    const QStringList copies =
+        QDir(data() + QStringLiteral("/Projects")).entryList({QStringLiteral("projects.txt.unreadable-*")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(*DataFolder::readBytes(data() + QStringLiteral("/Projects/") + copies.first()), bytes);
+    QCOMPARE(ProjectsFile::read(&ok).last().Name, QStringLiteral("Site 0999"));
+    QVERIFY(ok);
 }
 
 namespace {
