@@ -1,3 +1,9 @@
+// Saving the projects file after one change, next to a bare write + fsync +
+// rename of the same bytes; the goal is at most 1.5 times the bare write. The
+// fsync time swings with other disk traffic, so compare the two in one run
+// with their repetitions interleaved:
+//   bench_projects_save --benchmark_filter='Save|Bare' --benchmark_repetitions=9
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "DataFolder.h"
 #include "JsonHelper.h"
 #include "Log.h"
