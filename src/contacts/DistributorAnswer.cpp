@@ -34,7 +34,10 @@ QString dialable(const QString &number)
 
 QString mailable(const QString &address)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^[^\s?&#/:;,<>"'%\\]+@[^\s?&#/:;,<>"'%\\@]+\.[^\s?&#/:;,<>"'%\\@]+$)"));
+    // \A and \z: a "$" would also match before a final line break, which
+    // then reached the mail program; control characters are refused too.
+    static const QRegularExpression plain(QStringLiteral(
+        R"(\A[^\s\x00-\x1f\x7f?&#/:;,<>"'%\\]+@[^\s\x00-\x1f\x7f?&#/:;,<>"'%\\@]+\.[^\s\x00-\x1f\x7f?&#/:;,<>"'%\\@]+\z)"));
     return plain.match(address).hasMatch() ? QStringLiteral("mailto:") + address : QString();
 }
 

@@ -245,6 +245,24 @@ private slots:
         QCOMPARE(readDistributor(QJsonObject{{"phone", phone}, {"cellPhone", cellPhone}}).callAddress, call);
     }
 
+    // Only a plain address is offered to the mail program.
+    void mailAddressOfACard_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("plain") << "sales@dar.example" << "mailto:sales@dar.example";
+        QTest::newRow("added fields") << "a@b.example?cc=x@y.example" << "";
+        QTest::newRow("a final line break") << "sales@dar.example\n" << "";
+        QTest::newRow("control characters") << QStringLiteral("sales@dar.example") + QChar(0) + QChar(0) << "";
+        QTest::newRow("no domain") << "sales@" << "";
+    }
+    void mailAddressOfACard()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, mail);
+        QCOMPARE(readDistributor(QJsonObject{{"email", email}}).mailAddress, mail);
+    }
+
     void answersReplaceOrKeepTheCards_data()
     {
         QTest::addColumn<int>("status");

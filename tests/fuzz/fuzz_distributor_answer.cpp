@@ -22,7 +22,8 @@ void checkCard(const tvx::DistributorCard &card)
         tvxfuzz::check(card.mailAddress == QLatin1String("mailto:") + card.email, "a mail address not the shown one");
         tvxfuzz::check(card.email.contains(QLatin1Char('@')), "a mail address without @");
         for (const QChar c : card.email)
-            tvxfuzz::check(!QStringLiteral("?&#/:;,<>\"'%\\ \t\r\n").contains(c), "a mail address that adds fields");
+            tvxfuzz::check(!QStringLiteral("?&#/:;,<>\"'%\\ ").contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7f,
+                           "a mail address that adds fields");
     }
 }
 
