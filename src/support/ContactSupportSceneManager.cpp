@@ -12,8 +12,13 @@
 namespace tvx {
 
 namespace {
-const QString kFailure = QStringLiteral("error");
+QString notRegisteredText()
+{
+    return supportText("lblNotRegistered", "You are not registered for support yet. Start the app again and register "
+                                           "with your name and e-mail address on the first screen.");
 }
+QString noTicketsText() { return supportText("lblNoTickets", "You have no support tickets yet."); }
+} // namespace
 
 ContactSupportSceneManager::ContactSupportSceneManager(QObject *parent) : LocalizedScene(parent) {}
 
@@ -59,9 +64,7 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
     const QString id = contactId();
     if (id.isEmpty()) {
         m_zoho.GetTicketsByUser(id); // makes no request; only logs that the id is missing
-        showMessage(!note.isEmpty() ? note : supportText("lblNotRegistered",
-                                "You are not registered for support yet. Start the app again and register "
-                                "with your name and e-mail address on the first screen."));
+        showMessage(!note.isEmpty() ? note : notRegisteredText());
         co_return;
     }
     showMessage(note);
@@ -73,15 +76,13 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
     const DeskTicketList list = readTicketList(answer);
     if (!list.tickets) {
         // "error", or an answer that is not the list: distinct from a list with no tickets.
-        showMessage(list.answered ? supportText("lblNoTickets", "You have no support tickets yet.")
+        showMessage(list.answered ? noTicketsText()
                                   : supportText("lblTicketsNotFetched",
                                                 "Your tickets could not be fetched. Check your internet connection "
                                                 "and try again."));
         co_return;
     }
-    showMessage(!note.isEmpty() || !list.tickets->isEmpty()
-                    ? note
-                    : supportText("lblNoTickets", "You have no support tickets yet."));
+    showMessage(!note.isEmpty() || !list.tickets->isEmpty() ? note : noTicketsText());
     for (const DeskTicket &ticket : std::as_const(*list.tickets)) {
         if (auto *row = TicketResultTemplate.place<TicketListItem>(DataContainer)) {
             row->SetData(ticket, this);
@@ -115,9 +116,7 @@ void ContactSupportSceneManager::PrepareTicket()
     } else if (contactId().isEmpty()) {
         // A ticket without a contact would reach nobody's list.
         Log::write(QStringLiteral("Ticket not raised: no help-desk contact id"));
-        refused = supportText("lblNotRegistered",
-                              "You are not registered for support yet. Start the app again and register "
-                              "with your name and e-mail address on the first screen.");
+        refused = notRegisteredText();
     }
     CreateTicketScreen.setActive(false);
     if (!refused.isEmpty()) {
