@@ -87,14 +87,13 @@ void TicketConversationManager::AddComment()
                             + txtCommentText.text().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
     delete m_sendTask.data();
     m_sendTask = new QObject(this);
-    startTask(m_sendTask, SendComment(id, content));
+    startTask(m_sendTask, SendComment(scene->m_zoho, id, content));
 }
 
-Task TicketConversationManager::SendComment(QString id, QString content)
+Task TicketConversationManager::SendComment(ZohoLink zoho, QString id, QString content)
 {
-    auto *scene = findComponent<ContactSupportSceneManager>(QStringLiteral("SceneManager"));
     btnSend.setInteractable(false);
-    auto send = inBackground([zoho = scene->m_zoho, id, content]() mutable { return zoho.AddComment(id, content); });
+    auto send = inBackground([zoho, id, content]() mutable { return zoho.AddComment(id, content); });
     const QString result = co_await send;
     btnSend.setInteractable(true);
     showNewest(); // the line of what became of it shows under the newest entry

@@ -4,6 +4,7 @@
 #include "Records.h"
 #include "Task.h"
 #include "UiHandles.h"
+#include "ZohoLink.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     QString ticketId() const;
 
 private:
-    Task SendComment(QString ticketId, QString content);
+    Task SendComment(ZohoLink zoho, QString ticketId, QString content);
     void showMessage(const QString &text);
     void showNewest();
     QPointer<QObject> m_sendTask;
