@@ -108,6 +108,21 @@ void FrameLoop::sweep()
         destroyFrame(*r);
 }
 
+namespace {
+// A wait for a request or a worker that has ended (or has nothing to wait for).
+bool waitHasEnded(const TaskWait &w)
+{
+    switch (w.kind) {
+    case TaskWait::Kind::Request:
+        return !w.request || w.request->isDone();
+    case TaskWait::Kind::Background:
+        return !w.ready || w.ready->load(std::memory_order_acquire);
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool FrameLoop::isDue(const TaskRecord &r, bool endPhase) const
 {
     if (r.ended())
@@ -120,9 +135,8 @@ bool FrameLoop::isDue(const TaskRecord &r, bool endPhase) const
     case TaskWait::Kind::Seconds:
         return !endPhase && m_time >= r.wait.until;
     case TaskWait::Kind::Request:
-        return !endPhase && (!r.wait.request || r.wait.request->isDone());
     case TaskWait::Kind::Background:
-        return !endPhase && (!r.wait.ready || r.wait.ready->load(std::memory_order_acquire));
+        return !endPhase && waitHasEnded(r.wait);
     case TaskWait::Kind::None:
         break;
     }
@@ -150,13 +164,10 @@ bool FrameLoop::wantsFrames() const
             continue;
         switch (r->wait.kind) {
         case TaskWait::Kind::Request:
-            if (!r->wait.request || r->wait.request->isDone())
-                return true;
-            break; // the completion wakes the loop
         case TaskWait::Kind::Background:
-            if (!r->wait.ready || r->wait.ready->load(std::memory_order_acquire))
+            if (waitHasEnded(r->wait))
                 return true;
-            break; // the worker wakes the loop
+            break; // the completion or the worker wakes the loop
         case TaskWait::Kind::None:
             break;
         default:
@@ -171,11 +182,7 @@ bool FrameLoop::wantsFrameNow() const
     if (m_frameNow || !m_startHooks.empty())
         return true;
     for (const auto &r : m_tasks) {
-        if (r->ended())
-            continue;
-        if (r->wait.kind == TaskWait::Kind::Request && (!r->wait.request || r->wait.request->isDone()))
-            return true;
-        if (r->wait.kind == TaskWait::Kind::Background && (!r->wait.ready || r->wait.ready->load(std::memory_order_acquire)))
+        if (!r->ended() && waitHasEnded(r->wait))
             return true;
     }
     return false;
