@@ -183,6 +183,28 @@ class TestFaults : public QObject
         return !tiles->isEmpty() && settled();
     }
 
+    static bool becomesActive(const char *screen)
+    {
+        return stepUntil([screen] { return Screens::instance().activeScreenName() == QLatin1String(screen); });
+    }
+
+    // The product list of the first series, its tiles placed.
+    static QList<ProductIconManager *> firstSeriesProducts()
+    {
+        QList<SeriesIconManager *> series;
+        if (!seriesTilesSettled(&series))
+            return {};
+        QObject *button = findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries"));
+        if (!button)
+            return {};
+        QMetaObject::invokeMethod(button, "clicked");
+        auto *list = becomesActive("ProductSelectionScreen") ? openController<ProductSelectionSceneManager>() : nullptr;
+        if (!list)
+            return {};
+        stepFrames(2);
+        return controllersIn<ProductIconManager>(list->DataContainer);
+    }
+
     static bool settled()
     {
         if (stepUntil([] { return indicatorsShown().isEmpty() && Http::inFlight() == 0; }, 20000))
@@ -215,16 +237,7 @@ class TestFaults : public QObject
     void productListScenario()
     {
         QVERIFY(startUp());
-        QList<SeriesIconManager *> series;
-        QVERIFY(seriesTilesSettled(&series));
-        QObject *button = findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries"));
-        QVERIFY(button);
-        QMetaObject::invokeMethod(button, "clicked");
-        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
-        auto *list = openController<ProductSelectionSceneManager>();
-        QVERIFY(list);
-        stepFrames(2);
-        const QList<ProductIconManager *> tiles = controllersIn<ProductIconManager>(list->DataContainer);
+        const QList<ProductIconManager *> tiles = firstSeriesProducts();
         QVERIFY(!tiles.isEmpty());
         QVERIFY(settled());
         for (ProductIconManager *tile : tiles)
@@ -257,15 +270,10 @@ class TestFaults : public QObject
     void productPageScenario()
     {
         QVERIFY(startUp());
-        QList<SeriesIconManager *> series;
-        QVERIFY(seriesTilesSettled(&series));
-        QMetaObject::invokeMethod(findNamed(placedItemOf(series.first()), QStringLiteral("btnSeries")), "clicked");
-        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductSelectionScreen"); }));
-        stepFrames(2);
-        const QList<ProductIconManager *> tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
+        const QList<ProductIconManager *> tiles = firstSeriesProducts();
         QVERIFY(!tiles.isEmpty());
         QMetaObject::invokeMethod(findNamed(placedItemOf(tiles.first()), QStringLiteral("btnProduct")), "clicked");
-        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == QLatin1String("ProductScene"); }));
+        QVERIFY(becomesActive("ProductScene"));
         auto *page = openController<ProductSceneManager>();
         QVERIFY(page);
         stepFrames(2);
