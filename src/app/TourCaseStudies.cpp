@@ -28,23 +28,13 @@ namespace {
 InputSearch *search() { return qobject_cast<InputSearch *>(controller("tvx::InputSearch")); }
 PAVO_Generator *generator() { return qobject_cast<PAVO_Generator *>(controller("tvx::PAVO_Generator")); }
 
-QList<PAVO_ResultManager *> results(LayoutParent &container)
-{
-    QList<PAVO_ResultManager *> out;
-    for (QQuickItem *placed : container.placedItems())
-        for (Controller *c : controllersUnder(placed))
-            if (auto *r = qobject_cast<PAVO_ResultManager *>(c))
-                out.append(r);
-    return out;
-}
-
 // The list holds `count` cards and every picture asked for has arrived.
 bool listed(int count)
 {
     InputSearch *s = search();
     if (!s || s->loading() || s->DataContainer.count() != count)
         return false;
-    const auto cards = results(s->DataContainer);
+    const auto cards = placed<PAVO_ResultManager>(s->DataContainer);
     return std::none_of(cards.begin(), cards.end(), [](PAVO_ResultManager *r) { return r->loadingPicture(); });
 }
 
@@ -140,7 +130,7 @@ QList<TourStep> caseStudyTourSteps()
              if (!setText(QStringLiteral("SearchInput"), QStringLiteral("pump")))
                  return false;
              runFrames(10, [] { return listed(5); });
-             const auto cards = results(search()->DataContainer);
+             const auto cards = placed<PAVO_ResultManager>(search()->DataContainer);
              if (cards.isEmpty())
                  return false;
              cards.constFirst()->AddToProject();

@@ -17,17 +17,6 @@ using namespace tour;
 
 ProductSceneManager *productPage() { return qobject_cast<ProductSceneManager *>(controller("tvx::ProductSceneManager")); }
 
-template<class T>
-QList<T *> placed(LayoutParent &parent)
-{
-    QList<T *> out;
-    for (QQuickItem *item : parent.placedItems())
-        for (Controller *c : controllersUnder(item))
-            if (auto *t = qobject_cast<T *>(c))
-                out.append(t);
-    return out;
-}
-
 QList<DocumentLinkManager *> links()
 {
     QList<DocumentLinkManager *> out;

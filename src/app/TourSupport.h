@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Controller.h"
+#include "UiHandles.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,6 +45,18 @@ bool active(const QString &screen);
 bool visible(const QString &name);
 // Goes to the home screen, opens the top bar's menu and taps its entry `entryName`.
 bool openFromMenu(const QString &entryName);
+
+// The controllers of type T in the items placed in `parent`, in their order.
+template<class T>
+QList<T *> placed(LayoutParent &parent)
+{
+    QList<T *> out;
+    for (QQuickItem *item : parent.placedItems())
+        for (Controller *c : controllersUnder(item))
+            if (auto *t = qobject_cast<T *>(c))
+                out.append(t);
+    return out;
+}
 
 } // namespace tour
 } // namespace tvx
