@@ -122,6 +122,6 @@ Rectangle {
 
     // Spoken captions of the two tappable rows: never seen, but translated like
     // every shown label (hidden labels are not).
-    Text { id: phoneCaption; objectName: "lblCall"; opacity: 0; text: "Call" }
-    Text { id: emailCaption; objectName: "lblWriteTo"; opacity: 0; text: "Write to" }
+    LanguageText { id: phoneCaption; key: "lblCall"; fallback: "Call" }
+    LanguageText { id: emailCaption; key: "lblWriteTo"; fallback: "Write to" }
 }

@@ -41,7 +41,7 @@ Rectangle {
                     radius: Theme.touch / 2
                     color: back.down ? Theme.divider : "transparent"
                 }
-                Text { id: backCaption; objectName: "lblBackToTickets"; opacity: 0; text: "Back to my tickets" }
+                LanguageText { id: backCaption; key: "lblBackToTickets"; fallback: "Back to my tickets" }
             }
             Text {
                 objectName: "txtTicketTitle"
@@ -155,7 +155,7 @@ Rectangle {
                         radius: Theme.touch / 2
                         color: send.down ? Theme.primaryLight : Theme.primary
                     }
-                    Text { id: sendCaption; objectName: "lblSend"; opacity: 0; text: "Send" }
+                    LanguageText { id: sendCaption; key: "lblSend"; fallback: "Send" }
                 }
             }
         }

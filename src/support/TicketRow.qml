@@ -67,6 +67,6 @@ AbstractButton {
             font.pixelSize: 28
         }
     }
-    // The row's second line, translated like the screen's labels.
-    Text { id: hint; objectName: "lblReadConversation"; opacity: 0; text: "Read the conversation" }
+    // The row's second line, in the current language.
+    LanguageText { id: hint; key: "lblReadConversation"; fallback: "Read the conversation" }
 }

@@ -93,7 +93,7 @@ Rectangle {
                         radius: Theme.touch / 2
                         color: refresh.down ? Theme.divider : "transparent"
                     }
-                    Text { id: refreshCaption; objectName: "lblRefresh"; opacity: 0; text: "Refresh" }
+                    LanguageText { id: refreshCaption; key: "lblRefresh"; fallback: "Refresh" }
                 }
                 PillButton {
                     objectName: "btnNewTicket"
