@@ -13,17 +13,17 @@ CommentListItem::CommentListItem(QObject *parent) : Controller(parent) {}
 
 Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
 {
-    entry = aEntry;
+    CommentData = aEntry;
     auto *scene = findComponent<ContactSupportSceneManager>(QStringLiteral("SceneManager"));
     if (!scene) {
         Log::write(QStringLiteral("Conversation entry: no SceneManager"));
         co_return;
     }
     ZohoLink zoho = scene->m_zoho;
-    const QString id = entry.id;
+    const QString id = CommentData.id;
     QString text;
     QString author;
-    if (entry.type == QLatin1String("comment")) {
+    if (CommentData.type == QLatin1String("comment")) {
         auto fetch = inBackground([zoho, TicketID, id]() mutable { return zoho.GetCommentDetails(TicketID, id); });
         const QString answer = co_await fetch;
         const DeskComment comment = readCommentDetails(answer);
@@ -33,8 +33,8 @@ Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
             const AppManager *app = AppManager::find();
             author = app ? app->m_user.m_userFirstName + QLatin1Char(' ') + app->m_user.m_userLastName : QString();
         } else {
-            author = entry.commenterName + QStringLiteral(" | ") + entry.commenterRole + QStringLiteral(", ")
-                     + entry.commenterEmail;
+            author = CommentData.commenterName + QStringLiteral(" | ") + CommentData.commenterRole + QStringLiteral(", ")
+                     + CommentData.commenterEmail;
         }
     } else {
         auto fetch = inBackground([zoho, TicketID, id]() mutable { return zoho.GetConversationDetails(TicketID, id); });

@@ -22,7 +22,7 @@ public:
     RichLabel txtCommentText{this, "txtCommentText"};
     RichLabel txtUserData{this, "txtUserData"};
     Image imPortrait{this, "imPortrait"};
-    DeskEntry entry;
+    DeskEntry CommentData;
 
     static constexpr int kLongText = 100;
     static constexpr double kLongTextRaise = 100;

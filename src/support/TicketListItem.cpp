@@ -8,15 +8,15 @@ TicketListItem::TicketListItem(QObject *parent) : Controller(parent) {}
 
 void TicketListItem::SetData(const DeskTicket &aTicket, ContactSupportSceneManager *contactSupportSceneManager)
 {
-    ticket = aTicket;
+    ticketData = aTicket;
     m_manager = contactSupportSceneManager;
-    txtSubject.setText(ticket.subject);
+    txtSubject.setText(ticketData.subject);
 }
 
 void TicketListItem::ShowDetails()
 {
     if (m_manager)
-        m_manager->ShowTicketDetail(ticket);
+        m_manager->ShowTicketDetail(ticketData);
 }
 
 } // namespace tvx

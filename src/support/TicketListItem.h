@@ -21,7 +21,7 @@ public:
 
     Label txtSubject{this, "txtSubject"};
     Label txtDescription{this, "txtDescription"};
-    DeskTicket ticket;
+    DeskTicket ticketData;
     QPointer<ContactSupportSceneManager> m_manager;
 
     void SetData(const DeskTicket &aTicket, ContactSupportSceneManager *contactSupportSceneManager);
