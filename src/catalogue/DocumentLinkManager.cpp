@@ -40,12 +40,6 @@ bool isWebAddress(const QString &address)
 
 DocumentLinkManager::DocumentLinkManager(QObject *parent) : Controller(parent) {}
 
-std::optional<QString> DocumentLinkManager::PathFor(const QString &url, const QString &aProductID,
-                                                    const QString &aFormulationID, const QString &aDocumentType)
-{
-    return documentSavePath(url, aProductID, aFormulationID, aDocumentType);
-}
-
 qint64 DocumentLinkManager::GetDocFileSize(const QString &URL)
 {
     const QFileInfo info(URL);
@@ -81,7 +75,7 @@ void DocumentLinkManager::SetData(const QString &aDocumentURL, ProductSceneManag
         txtDocumentName.object()->setProperty("color", TitleRestricted);
     emit lockedChanged();
 
-    SavePath = PathFor(DocumentURL, ProductID, FormulationID, DocumentType).value_or(QString());
+    SavePath = documentSavePath(DocumentURL, ProductID, FormulationID, DocumentType).value_or(QString());
     ShowSaveState();
 }
 
@@ -187,7 +181,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
     if (m_parentManager)
         m_parentManager->ShowLoadingScreen();
     co_await seconds(0.1);
-    const auto path = PathFor(url, aProductID, aFormulationID, aDocumentType);
+    const auto path = documentSavePath(url, aProductID, aFormulationID, aDocumentType);
     bool saved = false;
     if (!path) {
         Log::write(QStringLiteral("Document not saved, unusable path for ") + url);

@@ -67,11 +67,6 @@ public:
     Task SavePDF(QString url, QString aProductID, QString aFormulationID, QString aDocumentType,
                  bool ShowProjectSelectionAfterSave, bool replace = false);
 
-    // The saved copy's path: data folder / product / formulation / type / file
-    // name of the address; none when a part is not a safe path segment.
-    static std::optional<QString> PathFor(const QString &url, const QString &aProductID,
-                                          const QString &aFormulationID, const QString &aDocumentType);
-
     bool locked() const;
     QColor saveColour() const { return m_saveColour; }
     QString saveState() const;

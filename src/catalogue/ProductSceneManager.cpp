@@ -92,14 +92,9 @@ void ProductSceneManager::OnThumbnailFileLoaded(QString thumbnailData)
     }
 }
 
-ProductSceneManager::Sections ProductSceneManager::SplitDescription(const QString &input)
-{
-    return splitDescription(input);
-}
-
 void ProductSceneManager::CreateDescriptionSections(const QString &input)
 {
-    const Sections sections = SplitDescription(input);
+    const DescriptionSections sections = splitDescription(input);
     CreateSection(GetLocalizationForKey(QStringLiteral("lblDescription")), sections.description, true);
     if (sections.keyBenefits)
         CreateSection(GetLocalizationForKey(QStringLiteral("lblKeyBenefits")), *sections.keyBenefits, false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DescriptionSections.h"
 #include "ProductAnswers.h"
 #include "ProjectsScene.h"
 #include "Records.h"
@@ -75,8 +74,6 @@ public:
     void CreateSection(const QString &Title, const QString &Content, bool isOn);
     Q_INVOKABLE void GetBack();
     Q_INVOKABLE void SearchProducts();
-    using Sections = DescriptionSections;
-    static Sections SplitDescription(const QString &input);
 
     // Documents.
     void DownloadProductDocuments();

@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "Classes.h"
 #include "DataFolder.h"
+#include "DescriptionSections.h"
 #include "DeviceServices.h"
 #include "DialogPanel.h"
 #include "Log.h"
@@ -88,7 +89,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, description);
         QFETCH(QString, benefits);
-        const auto s = ProductSceneManager::SplitDescription(input);
+        const auto s = splitDescription(input);
         QCOMPARE(s.description, description);
         QCOMPARE(s.keyBenefits.value_or("<none>"), benefits);
     }
