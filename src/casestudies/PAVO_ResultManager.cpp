@@ -30,13 +30,6 @@ PAVO_ResultManager::~PAVO_ResultManager()
     tempTex = QImage();
 }
 
-QString PAVO_ResultManager::PictureFor(const PAVO &aData) { return PAVORequest::pictureOf(aData); }
-
-std::optional<QString> PAVO_ResultManager::SavePathFor(const QString &PAVONumb, const QString &url)
-{
-    return PAVORequest::savePathOf(PAVONumb, url);
-}
-
 void PAVO_ResultManager::SetData(const PAVO &aData, AppManager *aManager, bool LoadImage,
                                  ProjectsScene *aPparentManager)
 {
@@ -47,11 +40,11 @@ void PAVO_ResultManager::SetData(const PAVO &aData, AppManager *aManager, bool L
     txtDescription.setText(Classes::StripHTML(m_Data.problem));
     setFlag(m_withPicture, LoadImage);
     if (LoadImage) {
-        const QString picture = PictureFor(m_Data);
+        const QString picture = PAVORequest::pictureOf(m_Data);
         if (!picture.isEmpty())
             startTask(this, DownloadImage(picture));
     }
-    SavePath = SavePathFor(m_Data.pavonum, m_Data.pdfurl).value_or(QString());
+    SavePath = PAVORequest::savePathOf(m_Data.pavonum, m_Data.pdfurl).value_or(QString());
     if (!SavePath.isEmpty() && DataFolder::exists(SavePath))
         markSaved();
 }
@@ -90,7 +83,7 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
     if (m_parentManager)
         m_parentManager->ShowLoadingScreen();
     co_await seconds(0.1);
-    const std::optional<QString> path = SavePathFor(PAVONumb, url);
+    const std::optional<QString> path = PAVORequest::savePathOf(PAVONumb, url);
     SavePath = path.value_or(QString());
     bool onDevice = path && DataFolder::exists(*path);
     if (path && !onDevice) {

@@ -55,13 +55,6 @@ public:
     Task SavePDF(QString url, QString PAVONumb, bool ShowProjectSelectionAfterSave);
     Task DownloadImage(QString MediaUrl);
 
-    // The picture shown: pic4 to pic1, the first of at least 34 characters
-    // without "WHITE"; empty when there is none.
-    static QString PictureFor(const PAVO &aData);
-    // data folder / "PAVO" / number / last segment of the address; no value
-    // when a piece is no safe name.
-    static std::optional<QString> SavePathFor(const QString &PAVONumb, const QString &url);
-
     QString projectSavePath() const override { return SavePath; }
     PAVO projectCaseStudy() const override { return m_Data; }
 

@@ -4,6 +4,7 @@
 #include "DialogPanel.h"
 #include "InputSearch.h"
 #include "Log.h"
+#include "PAVORequest.h"
 #include "PAVO_ResultManager.h"
 #include "ProjectListItem.h"
 #include "ProjectsFile.h"
@@ -76,7 +77,7 @@ private slots:
         p.pic2 = pics[1];
         p.pic3 = pics[2];
         p.pic4 = pics[3];
-        QCOMPARE(PAVO_ResultManager::PictureFor(p), chosen ? pics[chosen - 1] : QString());
+        QCOMPARE(PAVORequest::pictureOf(p), chosen ? pics[chosen - 1] : QString());
     }
 
     void aUsablePictureIsFetchedAndShownOthersAreNotAsked()
