@@ -1,4 +1,5 @@
 #include "FrameLoop.h"
+#include "Library.h"
 #include "Log.h"
 #include "Runtime.h"
 #include "Screens.h"
@@ -7,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -71,5 +73,8 @@ int main(int argc, char *argv[])
         QObject::connect(&runtime.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
     runtime.show();
+    // Saved documents not yet in the search index are read once the first
+    // screen is up, at the lowest priority.
+    QTimer::singleShot(500, &app, [] { tvx::Library::instance(); });
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "PAVO_ResultManager.h"
 
+#include "Library.h"
+
 #include "AppManager.h"
 #include "Classes.h"
 #include "DataFolder.h"
@@ -7,6 +9,7 @@
 #include "Download.h"
 #include "FrameLoop.h"
 #include "Http.h"
+#include "Library.h"
 #include "Loaders.h"
 #include "Log.h"
 #include "PAVORequest.h"
@@ -92,6 +95,7 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
         if (download->succeeded()) {
             onDevice = true;
             markSaved();
+            Library::instance().noteSaved(*path, Classes::StripHTML(m_Data.title), m_Data.lang);
         } else {
             Log::write(download->errorText());
         }

@@ -5,6 +5,7 @@
 #include "DeviceServices.h"
 #include "Download.h"
 #include "FrameLoop.h"
+#include "Library.h"
 #include "Log.h"
 #include "ProductAnswers.h"
 #include "ProductSceneManager.h"
@@ -92,6 +93,9 @@ void DocumentLinkManager::ShowSaveState()
         NeedsUpdate = true;
         setSaveColour(SaveOutdated);
     }
+    // The library shows the mark offline, where no documents answer comes.
+    if (ReportedSize)
+        Library::instance().noteOutdated(SavePath, NeedsUpdate);
 }
 
 void DocumentLinkManager::setSaveColour(const QColor &c)
@@ -198,6 +202,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
                 saved = true;
                 NeedsUpdate = false;
                 setSaveColour(SaveCurrent);
+                Library::instance().noteSaved(SavePath, DocumentTitle, DocumentLanguage);
             } else {
                 Log::write(QStringLiteral("Document not saved, ") + url + QStringLiteral(": ") + download->errorText());
             }

@@ -37,6 +37,8 @@ public:
     QString DocumentType;
     QString DocumentTitle;
     QString SavePath;
+    // The language of the document set: recorded with a saved copy.
+    QString DocumentLanguage;
     Label txtDocumentName{this, "txtDocumentName"};
     Label txtDocumentDate{this, "txtDocumentDate"};
     Image btnDownloadImage{this, "btnDownloadImage"};

@@ -177,9 +177,11 @@ void ProductSceneManager::CreateDocumentLinks(const DocumentSet &set, LayoutPare
     for (const ProductDocument &doc : set.documents) {
         QQuickItem *placed = DocumentLinkTemplate.place(aDataContainer);
         for (Controller *c : controllersUnder(placed))
-            if (auto *l = qobject_cast<DocumentLinkManager *>(c))
+            if (auto *l = qobject_cast<DocumentLinkManager *>(c)) {
+                l->DocumentLanguage = set.isoCode.value_or(QString());
                 l->SetData(doc.url, this, currentProduct.number, set.formulation, doc.type, doc.size, doc.date,
                            doc.title);
+            }
         if (placed)
             InstantiatedDocuments.append(placed);
     }
