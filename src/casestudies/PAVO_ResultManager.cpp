@@ -89,6 +89,7 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
     const std::optional<QString> path = PAVORequest::savePathOf(PAVONumb, url);
     SavePath = path.value_or(QString());
     bool onDevice = path && DataFolder::exists(*path);
+    Download::Outcome failure = Download::Outcome::Pending;
     if (path && !onDevice) {
         auto download = Download::start(url, *path);
         co_await downloaded(download);
@@ -97,6 +98,7 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
             markSaved();
             Library::instance().noteSaved(*path, Classes::StripHTML(m_Data.title), m_Data.lang);
         } else {
+            failure = download->outcome();
             Log::write(download->errorText());
         }
     }
@@ -106,8 +108,8 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
     if (!onDevice) {
         // The overlay would add a project item naming a file that is not there.
         if (m_parentManager)
-            m_parentManager->ShowNotice(QStringLiteral("lblPAVOSaveFailed"),
-                                        QStringLiteral("The case study could not be saved. Please try again."));
+            m_parentManager->ShowSaveFailure(failure, QStringLiteral("lblPAVOSaveFailed"),
+                                             QStringLiteral("The case study could not be saved. Please try again."));
         co_return;
     }
     if (ShowProjectSelectionAfterSave && m_parentManager)

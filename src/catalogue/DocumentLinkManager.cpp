@@ -187,6 +187,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
     co_await seconds(0.1);
     const auto path = documentSavePath(url, aProductID, aFormulationID, aDocumentType);
     bool saved = false;
+    Download::Outcome failure = Download::Outcome::Pending;
     if (!path) {
         Log::write(QStringLiteral("Document not saved, unusable path for ") + url);
     } else {
@@ -194,7 +195,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
         if (!replace && QFileInfo(SavePath).isFile()) {
             saved = true; // already on the device: nothing is requested
         } else {
-            const auto download = Download::start(url, SavePath);
+            const auto download = Download::start(url, SavePath, ReportedSize);
             if (m_parentManager)
                 m_parentManager->TrackDownload(download);
             co_await downloaded(download);
@@ -204,6 +205,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
                 setSaveColour(SaveCurrent);
                 Library::instance().noteSaved(SavePath, DocumentTitle, DocumentLanguage);
             } else {
+                failure = download->outcome();
                 Log::write(QStringLiteral("Document not saved, ") + url + QStringLiteral(": ") + download->errorText());
             }
         }
@@ -212,7 +214,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
         m_parentManager->TrackDownload(nullptr);
         m_parentManager->HideLoadingScreen();
         if (!saved)
-            m_parentManager->ShowSaveFailed();
+            m_parentManager->ShowSaveFailed(failure);
         // A project item must name a file that is there.
         else if (ShowProjectSelectionAfterSave)
             m_parentManager->ShowProjectSelectionScreen(this);

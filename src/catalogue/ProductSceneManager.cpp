@@ -259,7 +259,7 @@ void ProductSceneManager::TrackDownload(std::shared_ptr<Download> download)
         return;
     // The bar follows the bytes once a frame while the download runs.
     startTask(this, [](QPointer<ProductSceneManager> self, std::weak_ptr<Download> d) -> Task {
-        while (self && !d.expired() && self->m_download == d.lock() && !d.lock()->request()->isDone()) {
+        while (self && !d.expired() && self->m_download == d.lock() && d.lock()->running()) {
             emit self->downloadProgressChanged();
             co_await nextFrame();
         }
@@ -282,10 +282,10 @@ QString ProductSceneManager::downloadProgressText() const
     return readable(m_download->bytesReceived());
 }
 
-void ProductSceneManager::ShowSaveFailed()
+void ProductSceneManager::ShowSaveFailed(Download::Outcome outcome)
 {
-    ShowNotice(QStringLiteral("lblDocumentSaveFailed"),
-               QStringLiteral("The document could not be saved. Please check your connection and try again."));
+    ShowSaveFailure(outcome, QStringLiteral("lblDocumentSaveFailed"),
+                    QStringLiteral("The document could not be saved. Please check your connection and try again."));
 }
 
 void ProductSceneManager::AskToUpdate(std::function<void()> onYes)

@@ -97,7 +97,8 @@ public:
     // Saving documents: the loading overlay follows this download's progress;
     // a failed save is told in the dialog.
     void TrackDownload(std::shared_ptr<Download> download);
-    void ShowSaveFailed();
+    // The notice of a failed save, naming the cause when it lies on the device.
+    void ShowSaveFailed(Download::Outcome outcome);
     void AskToUpdate(std::function<void()> onYes);
     QString localizedOr(const QString &key, const QString &fallback) const;
 

@@ -39,12 +39,14 @@ size_t Sink::onBody(char *data, size_t size, size_t count, void *self)
 {
     auto *sink = static_cast<Sink *>(self);
     const size_t n = size * count;
-    if (sink->stream)
-        return sink->stream(data, qsizetype(n)) ? n : 0;
-    if (sink->cap > 0 && sink->body.size() + qint64(n) > sink->cap) {
+    // The cap holds for a streamed body too: an endless answer is cut off.
+    if (sink->cap > 0 && sink->received + qint64(n) > sink->cap) {
         sink->overCap = true;
         return 0; // aborts the transfer
     }
+    sink->received += qint64(n);
+    if (sink->stream)
+        return sink->stream(data, qsizetype(n)) ? n : 0;
     sink->body.append(data, qsizetype(n));
     return n;
 }

@@ -26,6 +26,7 @@ struct Sink
     QByteArray contentType;
     QList<QPair<QByteArray, QByteArray>> headers; // of the last answer
     qint64 cap = 0;
+    qint64 received = 0; // body bytes taken so far
     bool overCap = false;
     qint64 contentLength = -1; // the answer's Content-Length, -1 when not given
     // When set, the body goes here piece by piece instead of into `body`;

@@ -1,15 +1,31 @@
 #include "Download.h"
 
 #include "DataFolder.h"
+#include "Settings.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace tvx {
 
 namespace {
 constexpr char pdfSignature[] = "%PDF-";
 constexpr qsizetype signatureLength = sizeof(pdfSignature) - 1;
+// Writers put the end marker last, followed at most by a line break or some
+// padding; a file cut short has none in its last kilobyte.
+constexpr char pdfEndMarker[] = "%%EOF";
+constexpr qsizetype tailLength = 1024;
+
+bool isDiskFull(int code)
+{
+    return code == ENOSPC
+#ifdef EDQUOT
+           || code == EDQUOT
+#endif
+        ;
+}
 } // namespace
 
 // Shared with the transfer's writer, which may outlive the Download by a poll.
@@ -17,8 +33,11 @@ struct Download::Sink
 {
     std::unique_ptr<QSaveFile> file;
     QByteArray head;
+    QByteArray tail; // the last bytes, for the end marker
     bool notPdf = false;
     bool writeFailed = false;
+    int writeErrno = 0;    // the system's cause of a failed write, 0 unknown
+    QString writeError;    // its text, taken when it happened
 
     bool write(const char *data, qsizetype n)
     {
@@ -31,15 +50,41 @@ struct Download::Sink
                 return false;
             }
         }
+        errno = 0;
         if (file->write(data, n) != n) {
-            writeFailed = true;
+            failed();
             return false;
+        }
+        if (n >= tailLength) {
+            tail = QByteArray(data + n - tailLength, tailLength);
+        } else {
+            tail.append(data, n);
+            if (tail.size() > tailLength)
+                tail.remove(0, tail.size() - tailLength);
         }
         return true;
     }
+
+    // Keeps the cause as the system gave it: the device's own text may be
+    // replaced by a later call.
+    void failed()
+    {
+        writeFailed = true;
+        writeErrno = errno;
+        writeError = writeErrno ? qt_error_string(writeErrno) : file->errorString();
+    }
 };
 
-std::shared_ptr<Download> Download::start(const QString &url, const QString &destPath)
+qint64 Download::limitFor(std::optional<qint64> expectedSize)
+{
+    const qint64 cap = Settings::instance().maxBodyBytes();
+    if (!expectedSize || *expectedSize <= 0)
+        return cap;
+    return qMin(cap, *expectedSize * kSizeFactor + kSizeSlack);
+}
+
+std::shared_ptr<Download> Download::start(const QString &url, const QString &destPath,
+                                          std::optional<qint64> expectedSize)
 {
     std::shared_ptr<Download> d(new Download);
     d->m_url = url;
@@ -51,15 +96,16 @@ std::shared_ptr<Download> Download::start(const QString &url, const QString &des
         return d;
     }
     d->m_sink->file = std::make_unique<QSaveFile>(destPath);
+    errno = 0;
     if (!d->m_sink->file->open(QIODevice::WriteOnly)) {
-        d->m_outcome = Outcome::FileError;
-        d->m_error = d->m_sink->file->errorString();
+        d->m_sink->failed();
+        d->settleFileError();
         d->m_sink->file.reset();
         return d;
     }
-    d->m_request = Http::getStreamed(url, [sink = d->m_sink](const char *data, qsizetype n) {
-        return sink->write(data, n);
-    });
+    d->m_request = Http::getStreamed(
+        url, [sink = d->m_sink](const char *data, qsizetype n) { return sink->write(data, n); },
+        limitFor(expectedSize));
     return d;
 }
 
@@ -70,6 +116,12 @@ Download::~Download()
         m_sink->file->cancelWriting();
     if (m_sink)
         m_sink->file.reset();
+}
+
+void Download::settleFileError()
+{
+    m_outcome = isDiskFull(m_sink->writeErrno) ? Outcome::DiskFull : Outcome::FileError;
+    m_error = m_sink->writeError + QStringLiteral(" (") + m_dest + QLatin1Char(')');
 }
 
 void Download::finish()
@@ -87,18 +139,34 @@ void Download::finish()
         m_outcome = Outcome::NotPdf;
         m_error = QStringLiteral("The answer is not a PDF document: ") + r.url();
     } else if (sink.writeFailed) {
-        m_outcome = Outcome::FileError;
-        m_error = sink.file->errorString();
+        settleFileError();
     } else if (!r.succeeded()) {
         m_outcome = Outcome::NetworkError;
         m_error = r.errorText();
-    } else if (!sink.file->commit()) {
-        m_outcome = Outcome::FileError;
-        m_error = sink.file->errorString();
+    } else if (r.reportedSize() >= 0 && r.bytesReceived() != r.reportedSize()) {
+        m_outcome = Outcome::Incomplete;
+        m_error = QStringLiteral("The document came with %1 bytes of the %2 announced: ")
+                      .arg(r.bytesReceived())
+                      .arg(r.reportedSize())
+                      + r.url();
+    } else if (!sink.tail.contains(pdfEndMarker)) {
+        m_outcome = Outcome::Incomplete;
+        m_error = QStringLiteral("The document has no end marker, it is cut short: ") + r.url();
     } else {
-        m_outcome = Outcome::Saved;
+        // Everything reaches the disk before the rename: a buffered write that
+        // fails only here must not leave a cut file in place of the old one.
+        errno = 0;
+        if (!sink.file->flush() || sink.file->error() != QFileDevice::NoError) {
+            sink.failed();
+            settleFileError();
+        } else if (errno = 0; !sink.file->commit()) {
+            sink.failed();
+            settleFileError();
+        } else {
+            m_outcome = Outcome::Saved;
+        }
     }
-    if (m_outcome != Outcome::Saved)
+    if (m_outcome != Outcome::Saved && sink.file)
         sink.file->cancelWriting();
     sink.file.reset(); // destroying an uncommitted QSaveFile removes its temporary file
 }

@@ -6,28 +6,43 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
 namespace tvx {
 
 // A PDF fetched to a file. The answer is written as it arrives to a temporary
-// file beside the destination and renamed over it only when the whole answer
-// came with a success status and starts with "%PDF-". Anything else leaves the
-// destination as it was (no file, or the earlier copy) and no temporary file.
+// file beside the destination and renamed over it only when it is whole: a
+// success status, a body that ended normally with as many bytes as it
+// announced, starting with "%PDF-" and with the end marker "%%EOF" in its last
+// kilobyte. Anything else leaves the destination as it was (no file, or the
+// earlier copy) and no temporary file.
 class Download
 {
 public:
-    enum class Outcome { Pending, Saved, NetworkError, HttpError, NotPdf, FileError };
+    // Incomplete: the answer ended but the file is not whole (fewer or more
+    // bytes than announced, no end marker). DiskFull is a FileError whose
+    // cause is a full disk.
+    enum class Outcome { Pending, Saved, NetworkError, HttpError, NotPdf, Incomplete, FileError, DiskFull };
 
     // `destPath` is a full path the caller has built with DataFolder::path; its
-    // folder is created when missing.
-    static std::shared_ptr<Download> start(const QString &url, const QString &destPath);
+    // folder is created when missing. `expectedSize`, the size a listing gave,
+    // bounds the body to kSizeFactor times it (plus kSizeSlack, for a new
+    // revision); MaxBodyBytes bounds it in any case.
+    static std::shared_ptr<Download> start(const QString &url, const QString &destPath,
+                                           std::optional<qint64> expectedSize = std::nullopt);
+    static constexpr qint64 kSizeFactor = 4;
+    static constexpr qint64 kSizeSlack = 1024 * 1024;
+    // The largest body taken for a listed size.
+    static qint64 limitFor(std::optional<qint64> expectedSize);
     ~Download();
     Download(const Download &) = delete;
     Download &operator=(const Download &) = delete;
 
     bool isDone() const { return m_outcome != Outcome::Pending; }
+    // Still transferring: a download that could not start never is.
+    bool running() const { return m_request && !m_request->isDone(); }
     bool succeeded() const { return m_outcome == Outcome::Saved; }
     Outcome outcome() const { return m_outcome; }
     QString errorText() const { return m_error; }
@@ -46,6 +61,7 @@ public:
 
 private:
     Download() = default;
+    void settleFileError();
     struct Sink;
     QString m_url;
     QString m_dest;

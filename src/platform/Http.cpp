@@ -210,7 +210,7 @@ MultiState &state()
 } // namespace
 
 std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *postBody,
-                                         BodyWriter writer)
+                                         BodyWriter writer, qint64 maxBytes)
 {
     auto request = std::make_shared<HttpRequest>();
     request->m_url = url;
@@ -227,8 +227,9 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
     t->url = url.toUtf8();
     t->easy = curl_easy_init();
     t->sink.cap = Settings::instance().maxBodyBytes();
+    if (maxBytes > 0)
+        t->sink.cap = qMin(t->sink.cap, maxBytes);
     if (writer) {
-        t->sink.cap = 0;
         HttpTransfer *self = t.get();
         t->sink.stream = [self, writer = std::move(writer)](const char *data, qsizetype n) {
             HttpRequest &r = *self->request;
@@ -238,6 +239,10 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
         };
     }
     curl::applyCommonOptions(t->easy, t->url);
+    // A file is fetched as it is, not asked compressed: the bytes that arrive
+    // are then the ones the answer announced, which tells a whole file.
+    if (writer)
+        curl_easy_setopt(t->easy, CURLOPT_ACCEPT_ENCODING, nullptr);
     t->sink.attach(t->easy);
     curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
@@ -304,9 +309,9 @@ QImage HttpRequest::image() const
 
 std::shared_ptr<HttpRequest> Http::get(const QString &url) { return start(url, nullptr); }
 
-std::shared_ptr<HttpRequest> Http::getStreamed(const QString &url, BodyWriter writer)
+std::shared_ptr<HttpRequest> Http::getStreamed(const QString &url, BodyWriter writer, qint64 maxBytes)
 {
-    return start(url, nullptr, std::move(writer));
+    return start(url, nullptr, std::move(writer), maxBytes);
 }
 
 std::shared_ptr<HttpRequest> Http::postForm(const QString &url, const FormFields &fields)

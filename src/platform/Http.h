@@ -71,15 +71,17 @@ public:
     static std::shared_ptr<HttpRequest> get(const QString &url);
     static std::shared_ptr<HttpRequest> postForm(const QString &url, const FormFields &fields);
     // A GET whose body is handed to `writer` as it arrives and never held in
-    // memory (body() stays empty; the size cap does not apply).
-    static std::shared_ptr<HttpRequest> getStreamed(const QString &url, BodyWriter writer);
+    // memory (body() stays empty). The body is not asked compressed, so it
+    // arrives as the answer announced it. A body over `maxBytes` (when given,
+    // and never over the MaxBodyBytes setting) is cut off as a network error.
+    static std::shared_ptr<HttpRequest> getStreamed(const QString &url, BodyWriter writer, qint64 maxBytes = 0);
     static void poll();
     static int inFlight();
     static void cancelAll();
 
 private:
     static std::shared_ptr<HttpRequest> start(const QString &url, const QByteArray *postBody,
-                                              BodyWriter writer = {});
+                                              BodyWriter writer = {}, qint64 maxBytes = 0);
 };
 
 // Decodes `body` by the charset named in `contentType` (UTF-8 by default).

@@ -36,6 +36,18 @@ void ProjectsScene::ShowNotice(const QString &key, const QString &fallback)
         Log::write(QStringLiteral("No dialog panel for the notice: ") + text);
 }
 
+void ProjectsScene::ShowSaveFailure(Download::Outcome outcome, const QString &key, const QString &fallback)
+{
+    if (outcome == Download::Outcome::DiskFull)
+        ShowNotice(QStringLiteral("lblSaveDiskFull"),
+                   QStringLiteral("Not saved: there is no space left on this device. Free some space and try again."));
+    else if (outcome == Download::Outcome::FileError)
+        ShowNotice(QStringLiteral("lblSaveNotWritable"),
+                   QStringLiteral("Not saved: the app could not write to its folder on this device."));
+    else
+        ShowNotice(key, fallback);
+}
+
 void ProjectsScene::LoadProjects()
 {
     bindOptionalFields();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Download.h"
 #include "LocalizedScene.h"
 #include "ProjectItemSource.h"
 #include "Records.h"
@@ -77,6 +78,9 @@ public:
     DialogPanel *dialogPanel() const;
     // Shows the text of `key` in the dialog, `fallback` when the language file lacks it.
     void ShowNotice(const QString &key, const QString &fallback);
+    // A file that could not be saved: a full disk or an unwritable folder is
+    // named as the cause, any other failure shows the notice `key`.
+    void ShowSaveFailure(Download::Outcome outcome, const QString &key, const QString &fallback);
 
     // The name a pending item gets in its project.
     static QString DocumentItemName(const PendingDocument &document);

@@ -48,9 +48,9 @@ QList<TestServer::Request> ProductSite::requestsTo(const QByteArray &path) const
 
 QByteArray pdfOf(int size, char fill)
 {
-    QByteArray b = "%PDF-1.4\n";
-    b += QByteArray(qMax(0, size - int(b.size())), fill);
-    return b.left(size);
+    const QByteArray start = "%PDF-1.4\n";
+    const QByteArray end = "\n%%EOF\n";
+    return start + QByteArray(qMax(0, size - int(start.size() + end.size())), fill) + end;
 }
 
 QJsonObject doc(const QString &url, const QJsonValue &size, const QString &date, const QString &name)
@@ -123,6 +123,8 @@ bool openPage(ScreenEnv &env, const Product &product, const QString &language)
               {"if", "Instructions " + language},
               {"sd", "Safety data " + language},
               {"lblDocumentSaveFailed", "Could not save (" + language + ")"},
+              {"lblSaveDiskFull", "Device full (" + language + ")"},
+              {"lblSaveNotWritable", "Folder not writable (" + language + ")"},
               {"lblDocumentUpdateAsk", "New revision (" + language + ")?"},
               {"lblPasswordIncorrect", "Wrong password (" + language + ")"},
               {"lblEmailNotFound", "Unknown address (" + language + ")"},

@@ -380,6 +380,63 @@ private slots:
             QVERIFY(Log::containsPart("Document not saved, " + site.docUrl("5500_PF.pdf")));
     }
 
+    // A save that fails on the device says why: a folder that cannot be made
+    // (the download never starts), or a disk that fills while it runs. The
+    // log names the cause; an earlier copy is kept.
+    void aSaveThatFailsOnTheDeviceNamesTheCause_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("folder cannot be made") << false << "Folder not writable (us)" << "Could not create the folder";
+        QTest::newRow("disk full") << true << "Device full (us)" << qt_error_string(ENOSPC);
+    }
+    void aSaveThatFailsOnTheDeviceNamesTheCause()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, notice);
+        QFETCH(QString, logged);
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray pdf = pdfOf(200 * 1024);
+        site.servePdf("5500_PF.pdf", pdf);
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("PF", QJsonArray{doc(site.docUrl("5500_PF.pdf"), pdf.size())});
+        site.documents = TestServer::json(compact({set}));
+        const QString path = env.dataDir() + "/5500/A/PF/5500_PF.pdf";
+        const QByteArray old = pdfOf(900, 'o');
+        std::unique_ptr<FullDisk> disk;
+        if (diskFull) {
+            disk = std::make_unique<FullDisk>(env.dataDir() + "/5500");
+            if (!disk->mounted())
+                QSKIP("no small file system can be mounted here");
+            QVERIFY(disk->writeBeforeFull(path, old));
+        } else {
+            writeFile(env.dataDir() + "/5500", "a file where the product's folder goes");
+        }
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        DocumentLinkManager *link = allLinks(p).first();
+        QCOMPARE(link->saveState(), diskFull ? QStringLiteral("outdated") : QStringLiteral("none"));
+
+        link->DownloadDocument();
+        if (diskFull) {
+            stepFrames(20);
+            p->dialogPanel()->Confirm(); // the new revision
+        }
+        stepFrames(2);
+        QVERIFY(stepUntil([&] { return !p->LoadingScreen.isActive(); }));
+        stepFrames(20);
+        QCOMPARE(p->dialogPanel()->txtWarning.text(), notice);
+        QVERIFY2(Log::containsPart(logged), qPrintable(logged));
+        QVERIFY(!p->ProjectSelectionPanel.isActive());
+        if (diskFull) {
+            QCOMPARE(fileBytes(path), old);
+            QCOMPARE(QDir(env.dataDir() + "/5500/A/PF").entryList(QDir::Files | QDir::Hidden), QStringList{"5500_PF.pdf"});
+        }
+    }
+
     // A copy on the device is not fetched again; to a project the overlay opens at once.
     void savedCopyIsNotFetchedAgain()
     {

@@ -13,10 +13,15 @@
 #include "UserNotice.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QImage>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <sys/mount.h>
 
 Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 
@@ -107,6 +112,47 @@ bool stepUntil(const std::function<bool()> &pred, int limit, double dt)
             QThread::usleep(500);
     }
     return pred();
+}
+
+
+FullDisk::FullDisk(const QString &folder) : m_folder(folder)
+{
+    QDir().mkpath(folder);
+    m_mounted = ::mount("tvx-full", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") == 0;
+    if (m_mounted)
+        fill();
+}
+
+FullDisk::~FullDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+void FullDisk::fill()
+{
+    QFile f(m_folder + QStringLiteral("/.fill"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, 'f');
+    while (f.write(block) == block.size()) {
+    }
+    // The last blocks a page at a time, then byte by byte, to the very end.
+    while (f.write(block.left(512)) == 512) {
+    }
+    while (f.write("f", 1) == 1) {
+    }
+}
+
+bool FullDisk::writeBeforeFull(const QString &path, const QByteArray &bytes)
+{
+    QFile::remove(m_folder + QStringLiteral("/.fill"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    fill();
+    return written;
 }
 
 } // namespace tvx::test

@@ -45,6 +45,27 @@ private:
     std::unique_ptr<Runtime> m_runtime;
 };
 
+// A small file system mounted on `folder` (made when missing) and filled to
+// its last block, for a full disk. Mounting needs the right to mount; where
+// it is missing, mounted() is false and the caller skips.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &folder);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    // Frees the space, writes `bytes` to `path` on it, and fills the rest again.
+    bool writeBeforeFull(const QString &path, const QByteArray &bytes);
+    QString folder() const { return m_folder; }
+
+private:
+    void fill();
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // A picture of one colour (ARGB, not premultiplied).
 QImage solidImage(QColor colour, QSize size = QSize(4, 4));
 // The same, encoded as `format` ("PNG", "JPG").

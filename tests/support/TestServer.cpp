@@ -120,10 +120,19 @@ struct TestServer::Impl
             res.set_header(k.toStdString(), v.toStdString());
         const std::string type = reply.contentType.toStdString();
         if (reply.endless) {
-            res.set_chunked_content_provider(type, [this](size_t, httplib::DataSink &sink) {
+            const std::string start = reply.body.toStdString();
+            res.set_chunked_content_provider(type, [this, start](size_t offset, httplib::DataSink &sink) {
                 static const std::string block(64 * 1024, 'x');
+                if (offset == 0 && !start.empty())
+                    return sink.write(start.data(), start.size());
                 return !stopping.load() && sink.write(block.data(), block.size());
             });
+        } else if (reply.announcedLength >= 0) {
+            const std::string body = reply.body.toStdString();
+            res.set_content_provider(size_t(reply.announcedLength), type,
+                                     [body](size_t offset, size_t, httplib::DataSink &sink) {
+                                         return offset == 0 && sink.write(body.data(), body.size());
+                                     });
         } else if (reply.chunkBytes > 0 && reply.chunkEveryMs > 0) {
             const std::string body = reply.body.toStdString();
             const size_t piece = size_t(reply.chunkBytes);

@@ -24,7 +24,8 @@ public:
         int delayMs = 0;          // wait before answering
         bool dropMidBody = false; // announce the whole body, send half, close
         bool never = false;       // hold the request until the server stops
-        bool endless = false;     // a body that never ends
+        bool endless = false;     // a body that never ends (after `body`)
+        int announcedLength = -1; // when set: this Content-Length, however long the body sent
         int chunkBytes = 0;       // with chunkEveryMs: send the body in pieces of this size,
         int chunkEveryMs = 0;     // one every chunkEveryMs (a drip, or a slow download)
     };
