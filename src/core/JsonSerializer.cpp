@@ -133,4 +133,44 @@ void appendString(QByteArray &out, const QString &text)
     out += o.take();
 }
 
+QByteArray wholeNumbersAsText(QByteArrayView json)
+{
+    QByteArray out;
+    out.reserve(json.size() + 16);
+    const auto isNumberChar = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    qsizetype i = 0;
+    const qsizetype n = json.size();
+    while (i < n) {
+        const char c = json[i];
+        if (c == '"') {
+            // A string, escapes included, is copied as it stands.
+            const qsizetype start = i++;
+            while (i < n && json[i] != '"')
+                i += json[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, n);
+            out.append(json.sliced(start, i - start));
+        } else if ((c >= '0' && c <= '9') || c == '-') {
+            const qsizetype start = i;
+            while (i < n && isNumberChar(json[i]))
+                ++i;
+            const QByteArrayView token = json.sliced(start, i - start);
+            const bool digitsOnly = std::all_of(token.begin(), token.end(), [](char d) { return d >= '0' && d <= '9'; });
+            // "0123" is no JSON number: left as it is, for the parser to refuse.
+            if (digitsOnly && (token.size() == 1 || token[0] != '0')) {
+                out.append('"');
+                out.append(token);
+                out.append('"');
+            } else {
+                out.append(token);
+            }
+        } else {
+            out.append(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace tvx::json

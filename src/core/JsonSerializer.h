@@ -288,6 +288,13 @@ QString toJson(const R &record, bool pretty = false)
     return QString::fromUtf8(toJsonUtf8(record, pretty));
 }
 
+// `json` with every number that is a plain non-negative integer (digits
+// only, no sign, fraction or exponent) written as a JSON string of those very
+// digits. Ids that a service sends as numbers are then read digit for digit,
+// however long, instead of through a double; any other number stays a number.
+// Strings, and text that is no JSON, pass through unchanged.
+QByteArray wholeNumbersAsText(QByteArrayView json);
+
 template <Record R>
 std::optional<R> fromJson(const QString &text)
 {

@@ -31,6 +31,8 @@ void ContactSupportSceneManager::start()
         m_convManager->setActive(false);
     CreateTicketScreen.setActive(false);
     LoadingScreen.setActive(false);
+    // The heading and the bottom bar speak the user's language whatever the list brings.
+    ApplyLocalization();
     ShowMyTickets();
 }
 

@@ -4,11 +4,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "JsonSerializer.h"
+
 namespace tvx {
 
 namespace {
 
-QJsonDocument parse(const QString &answer) { return QJsonDocument::fromJson(answer.toUtf8()); }
+// Ids may come as numbers: those are taken as the text of their digits (an
+// 18-digit id does not survive a double); a negative, fractional or exponent
+// form is no id and reads as the empty text.
+QJsonDocument parse(const QString &answer)
+{
+    return QJsonDocument::fromJson(json::wholeNumbersAsText(answer.toUtf8()));
+}
 QJsonObject objectOf(const QString &answer) { return parse(answer).object(); }
 QString textOf(const QJsonObject &o, const char *name) { return o.value(QLatin1String(name)).toString(); }
 QString textOf(const QJsonObject &o, const char *person, const char *name)
@@ -18,21 +26,7 @@ QString textOf(const QJsonObject &o, const char *person, const char *name)
 
 } // namespace
 
-QString deskText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'f', 0);
-    return QString();
-}
-
-QString readContactId(const QString &answer)
-{
-    const QJsonValue id = objectOf(answer).value(QStringLiteral("id"));
-    // Ids are 18-digit texts; a number is taken digit for digit, never through a double.
-    return id.isString() ? id.toString() : id.toVariant().toString();
-}
+QString readContactId(const QString &answer) { return textOf(objectOf(answer), "id"); }
 
 DeskTicketList readTicketList(const QString &answer)
 {
@@ -45,13 +39,13 @@ DeskTicketList readTicketList(const QString &answer)
     QList<DeskTicket> tickets;
     for (const QJsonValue &entry : data.toArray()) {
         const QJsonObject o = entry.toObject();
-        tickets.append({deskText(o.value(QStringLiteral("id"))), textOf(o, "subject")});
+        tickets.append({textOf(o, "id"), textOf(o, "subject")});
     }
     list.tickets = tickets;
     return list;
 }
 
-QString readTicketId(const QString &details) { return deskText(objectOf(details).value(QStringLiteral("id"))); }
+QString readTicketId(const QString &details) { return textOf(objectOf(details), "id"); }
 
 QList<DeskEntry> readConversation(const QString &answer)
 {
@@ -74,12 +68,23 @@ std::optional<bool> isUsersEntry(const DeskEntry &entry, const QString &userEmai
     return std::nullopt;
 }
 
+namespace {
+const QLatin1String kHeadingStart("# <b>");
+const QLatin1String kHeadingEnd(" </b> said: ");
+} // namespace
+
+QString appCommentHeading(const QString &name) { return kHeadingStart + name.toHtmlEscaped() + kHeadingEnd; }
+
 DeskComment readCommentDetails(const QString &answer)
 {
     DeskComment comment{textOf(objectOf(answer), "content")};
     if (comment.text.startsWith(QLatin1Char('#'))) {
+        // The escaped name holds no "<", so the first heading end is the one the app wrote.
+        const qsizetype end = comment.text.startsWith(kHeadingStart) ? comment.text.indexOf(kHeadingEnd) : -1;
         const qsizetype colon = comment.text.indexOf(QLatin1Char(':'));
-        comment.text = colon < 0 ? comment.text.mid(1) : comment.text.mid(colon + 2);
+        comment.text = end >= 0    ? comment.text.mid(end + kHeadingEnd.size())
+                       : colon < 0 ? comment.text.mid(1)
+                                   : comment.text.mid(colon + 2);
         comment.writtenInApp = true;
     }
     return comment;

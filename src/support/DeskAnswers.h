@@ -5,7 +5,6 @@
 // another kind, reads as the empty text or the empty list. Kept apart from
 // the screens so that the fuzz targets run this very code.
 
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -13,10 +12,10 @@
 
 namespace tvx {
 
-// A member of a help-desk answer as text (ids may come as numbers).
-QString deskText(const QJsonValue &value);
+// Members are read as text; an id the help desk sends as a number is taken
+// digit for digit.
 
-// The id of a contact the help desk made; digit for digit when a number.
+// The id of a contact the help desk made.
 QString readContactId(const QString &answer);
 
 struct DeskTicket
@@ -56,8 +55,14 @@ QList<DeskEntry> readConversation(const QString &answer);
 // No value for an entry of another type.
 std::optional<bool> isUsersEntry(const DeskEntry &entry, const QString &userEmail);
 
-// A comment's details: one written in the app loses its "# <b>Name </b> said: "
-// heading, up to the ":" and the blank after it.
+// The heading the app writes before a comment's text: "# <b>Name </b> said: ",
+// the name HTML-escaped.
+QString appCommentHeading(const QString &name);
+
+// A comment's details: one written in the app ("#" first) loses the whole
+// heading the app wrote, whatever the name holds (a ':' included). A "#"
+// comment without that heading loses up to its first ':' and the blank after
+// it, or its "#" alone when it holds no ':'.
 struct DeskComment
 {
     QString text;

@@ -83,7 +83,7 @@ void TicketConversationManager::AddComment()
     }
     // The text goes out as HTML: the user's words are escaped so that they stay words.
     const QString name = m_user.m_userFirstName + QLatin1Char(' ') + m_user.m_userLastName;
-    const QString content = QStringLiteral("# <b>") + name.toHtmlEscaped() + QStringLiteral(" </b> said: ")
+    const QString content = appCommentHeading(name)
                             + txtCommentText.text().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
     delete m_sendTask.data();
     m_sendTask = new QObject(this);

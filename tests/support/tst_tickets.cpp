@@ -4,6 +4,7 @@
 #include "ContactSupportSceneManager.h"
 #include "Controller.h"
 #include "FrameLoop.h"
+#include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "RichTextFilter.h"
 #include "Screens.h"
@@ -484,6 +485,57 @@ private slots:
         stepFrames(5);
         QCOMPARE(desk.server.count("/api/v1/tickets/11/conversations"), 0);
         QVERIFY(!Log::containsPart("CONTENT"));
+    }
+
+    // The screen speaks the user's language from the moment it opens, whatever the list brings.
+    void screenLocalizedWithoutAList_data()
+    {
+        QTest::addColumn<QString>("contactId");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not registered") << QString() << 200;
+        QTest::newRow("list failed") << kContactId << 500;
+        QTest::newRow("list loaded") << kContactId << 200;
+    }
+    void screenLocalizedWithoutAList()
+    {
+        QFETCH(QString, contactId);
+        QFETCH(int, status);
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[{"id":"11","subject":"Pump leak"}]})", status);
+        QVERIFY(env.openScreen("FixtureSupportHolder"));
+        stepFrames(1);
+        LocalizationFilesManager::find()->CurrentLocalization = QJsonDocument::fromJson(
+            R"({"lblMyTickets":{"Text":"Мои заявки"},"lblHome":{"Text":"Главная"},"lblNewTicket":{"Text":"Новая заявка"}})");
+        QVERIFY(openTickets(env, contactId));
+        QVERIFY(listLoaded());
+        stepFrames(2);
+        for (const auto &[name, text] : {std::pair{"lblMyTickets", "Мои заявки"}, std::pair{"lblHome", "Главная"},
+                                         std::pair{"lblNewTicket", "Новая заявка"}})
+            QCOMPARE(Screens::instance().findObject(QString::fromLatin1(name))->property("text").toString(),
+                     QString::fromUtf8(text));
+    }
+
+    // A ticket id sent as a JSON number is asked for digit for digit.
+    void numericTicketIdReachesItsTicket()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[{"id":123456789012345678,"subject":"Pump leak"}]})");
+        desk.server.get("/api/v1/tickets/123456789012345678", TestServer::json(R"({"id":123456789012345678})"));
+        desk.server.get("/api/v1/tickets/123456789012345678/conversations",
+                        TestServer::json(R"({"data":[{"type":"comment","id":98765432109876543210}]})"));
+        desk.answer("/api/v1/tickets/123456789012345678/comments/98765432109876543210", QJsonObject{{"content", "Dry it"}});
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        desk.server.clearRequests();
+        scene()->MyTickets.value(0)->ShowDetails();
+        QVERIFY(stepUntil([] { return !scene()->LoadingScreen.isActive(); }, 4000));
+        QCOMPARE(desk.paths(), (QByteArrayList{"GET /api/v1/tickets/123456789012345678",
+                                               "GET /api/v1/tickets/123456789012345678/conversations",
+                                               "GET /api/v1/tickets/123456789012345678/comments/98765432109876543210"}));
+        QCOMPARE(entries().size(), 1);
+        QCOMPARE(entries().value(0)->entryText(), "Dry it");
     }
 
     void entryHtmlReducedToPlainFormatting_data()
