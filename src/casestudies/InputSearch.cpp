@@ -23,6 +23,7 @@ void InputSearch::start()
     txtSearchStatus.setActive(false);
     btnPrev.setInteractable(false);
     btnNext.setInteractable(false);
+    pnPager.setActive(false);
     txtSearchQuery.setText(GetLocalizationForKey(QStringLiteral("lblPAVOSearch")));
     txtResultPageAmount.setText(QStringLiteral("0"));
     if (m_manager && !m_manager->m_ProductNumber.isEmpty()) {
@@ -40,10 +41,24 @@ void InputSearch::ValueChangeCheck()
     CurrentQuery = SearchInput.text();
     txtSearchQuery.setText(CurrentQuery);
     ClearResults();
-    if (CurrentQuery.trimmed().isEmpty())
+    if (!Searching()) {
+        // Nothing to page through: the buttons would ask for the empty query.
+        btnPrev.setInteractable(false);
+        btnNext.setInteractable(false);
         return;
+    }
     ResultPage = 0;
     CallAlgolia();
+}
+
+bool InputSearch::Searching() const { return !CurrentQuery.trimmed().isEmpty(); }
+
+int InputSearch::LastPlacedPage() const
+{
+    int last = -1;
+    for (auto it = m_placedPages.cbegin(); it != m_placedPages.cend(); ++it)
+        last = qMax(last, it.key());
+    return last;
 }
 
 void InputSearch::ClearResults()
@@ -64,26 +79,42 @@ void InputSearch::ClearResults()
 
 void InputSearch::OnDragScroll()
 {
-    if (!GettingMore && scrollRect.verticalNormalizedPosition() <= 0.05) {
-        GettingMore = true;
-        GoToNextResultPage();
-    }
+    if (GettingMore || scrollRect.verticalNormalizedPosition() > 0.05 || !Searching())
+        return;
+    // The list ends with its highest page, whichever page the counter shows.
+    const int next = LastPlacedPage() + 1;
+    if (next < 1 || next >= results.nbPages)
+        return;
+    GettingMore = true;
+    ResultPage = next;
+    CallAlgolia();
 }
 
 void InputSearch::GoToNextResultPage()
 {
-    if (ResultPage + 1 < results.nbPages) {
-        ++ResultPage;
-        CallAlgolia();
+    if (!Searching() || ResultPage + 1 >= results.nbPages)
+        return;
+    ++ResultPage;
+    if (m_placedPages.contains(ResultPage)) {
+        // Listed already (after a previous-page tap): shown, not asked for again.
+        ShowPage(ResultPage);
+        ShowPageCounter(ResultPage);
+        return;
     }
+    CallAlgolia();
 }
 
 void InputSearch::GoToPrevResultPage()
 {
-    if (results.page > 0 && ResultPage > 0) {
-        --ResultPage;
-        CallAlgolia();
+    if (!Searching() || ResultPage <= 0)
+        return;
+    --ResultPage;
+    if (m_placedPages.contains(ResultPage)) {
+        ShowPage(ResultPage);
+        ShowPageCounter(ResultPage);
+        return;
     }
+    CallAlgolia();
 }
 
 void InputSearch::CallAlgolia()
@@ -155,15 +186,24 @@ Task InputSearch::GetRequest(QString uri)
 
 void InputSearch::ShowAnswerCounters()
 {
-    txtResultPageAmount.setText(results.nbPages > 0 ? QString::number(results.page + 1) + QLatin1Char(' ')
-                                                          + GetLocalizationForKey(QStringLiteral("of"))
-                                                          + QLatin1Char(' ') + QString::number(results.nbPages)
-                                                    : QStringLiteral("0"));
     txtResultAmount.setText(GetLocalizationForKey(QStringLiteral("About")) + QStringLiteral(": ")
                             + QString::number(results.nbHits));
     txtResultAmount.setActive(true);
-    btnNext.setInteractable(results.nbPages > 1);
-    btnPrev.setInteractable(results.page > 0);
+    ShowPageCounter(results.page);
+    if (!pnPager.isActive()) {
+        pnPager.setActive(true);
+        ApplyLocalization(); // the buttons' names were hidden until now
+    }
+}
+
+void InputSearch::ShowPageCounter(int page)
+{
+    txtResultPageAmount.setText(results.nbPages > 0 ? QString::number(page + 1) + QLatin1Char(' ')
+                                                          + GetLocalizationForKey(QStringLiteral("of"))
+                                                          + QLatin1Char(' ') + QString::number(results.nbPages)
+                                                    : QStringLiteral("0"));
+    btnNext.setInteractable(page + 1 < results.nbPages);
+    btnPrev.setInteractable(page > 0);
 }
 
 void InputSearch::ShowUnavailable(bool shown)

@@ -37,6 +37,8 @@ public:
     Label txtResultPageAmount{this, "txtResultPageAmount"};
     Label txtSearchQuery{this, "txtSearchQuery"};
     Label txtResultAmount{this, "txtResultAmount"};
+    // The page buttons and counter, hidden until the first answer.
+    Panel pnPager{this, "pnPager"};
     QString algoliaURL;
     int ResultPage = 0;
     QString CurrentQuery;
@@ -68,6 +70,10 @@ signals:
 private:
     void ClearResults();
     void ShowAnswerCounters();
+    void ShowPageCounter(int page);
+    bool Searching() const;
+    // The highest page of the current query in the list; -1 when none is.
+    int LastPlacedPage() const;
     void ShowUnavailable(bool shown);
     void ShowPage(int page);
     void setInFlight(int delta);

@@ -127,36 +127,41 @@ Rectangle {
                     font.pixelSize: Theme.fontSmall
                     elide: Text.ElideRight
                 }
-                PageButton {
-                    objectName: "btnPrev"
-                    glyph: "\u2039"
-                    Accessible.name: prevName.text
-                    onClicked: manager.GoToPrevResultPage()
-                    Text { id: prevName; objectName: "lblPreviousPage"; opacity: 0; text: "Previous page" }
-                }
-                Rectangle {
-                    Layout.preferredHeight: 28
-                    Layout.preferredWidth: Math.max(56, pageText.implicitWidth + 20)
-                    radius: 14
-                    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
-                    Text {
-                        id: pageText
-                        objectName: "txtResultPageAmount"
-                        anchors.centerIn: parent
-                        text: "0"
-                        color: Theme.primary
-                        font.pixelSize: Theme.fontSmall
-                        font.weight: Font.DemiBold
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                // Shown once there is an answer to page through.
+                RowLayout {
+                    objectName: "pnPager"
+                    spacing: 4
+                    PageButton {
+                        objectName: "btnPrev"
+                        glyph: "\u2039"
+                        Accessible.name: prevName.text
+                        onClicked: manager.GoToPrevResultPage()
+                        Text { id: prevName; objectName: "lblPreviousPage"; opacity: 0; text: "Previous page" }
                     }
-                }
-                PageButton {
-                    objectName: "btnNext"
-                    glyph: "\u203a"
-                    Accessible.name: nextName.text
-                    onClicked: manager.GoToNextResultPage()
-                    Text { id: nextName; objectName: "lblNextPage"; opacity: 0; text: "Next page" }
+                    Rectangle {
+                        Layout.preferredHeight: 28
+                        Layout.preferredWidth: Math.max(56, pageText.implicitWidth + 20)
+                        radius: 14
+                        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
+                        Text {
+                            id: pageText
+                            objectName: "txtResultPageAmount"
+                            anchors.centerIn: parent
+                            text: "0"
+                            color: Theme.primary
+                            font.pixelSize: Theme.fontSmall
+                            font.weight: Font.DemiBold
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    PageButton {
+                        objectName: "btnNext"
+                        glyph: "\u203a"
+                        Accessible.name: nextName.text
+                        onClicked: manager.GoToNextResultPage()
+                        Text { id: nextName; objectName: "lblNextPage"; opacity: 0; text: "Next page" }
+                    }
                 }
             }
         }

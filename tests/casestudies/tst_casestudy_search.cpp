@@ -110,10 +110,12 @@ private slots:
         InputSearch *s = openSearch(env);
         QVERIFY(s);
         QVERIFY(!s->txtResultAmount.isActive());
-        QCOMPARE(s->txtResultPageAmount.text(), QString("0"));
+        // No pager before there is anything to page through.
+        QVERIFY(!s->pnPager.isActive());
         type(s, "pump");
         QVERIFY(answered(index, 1, s));
         QCOMPARE(placed(s), 10);
+        QVERIFY(s->pnPager.isActive());
         QCOMPARE(s->txtResultPageAmount.text(), QString("1 of 3"));
         QCOMPARE(s->txtResultAmount.text(), QString("About: 25"));
         QVERIFY(s->txtResultAmount.isActive());
@@ -132,6 +134,7 @@ private slots:
         QCOMPARE(placed(s), 25);
         QCOMPARE(s->txtResultPageAmount.text(), QString("3 of 3"));
         QVERIFY(s->btnPrev.isInteractable());
+        QVERIFY(!s->btnNext.isInteractable()); // the last page
         QCOMPARE(titles(s).constLast(), QString("pump case 25"));
         QList<QByteArray> pages;
         for (const auto &r : index.searches())
@@ -156,22 +159,50 @@ private slots:
         s->btnNext.click();
         QVERIFY(answered(index, 2, s));
         QCOMPARE(placed(s), 20);
-        // Back to the first page: asked again, but its cards are already there.
+        // Back to the first page: its cards are there, so nothing is asked.
         s->btnPrev.click();
-        QVERIFY(answered(index, 3, s));
-        QCOMPARE(index.searches().constLast().queryValue("page"), QByteArray("0"));
+        stepFrames(10);
+        QCOMPARE(index.searchCount(), 2);
         QCOMPARE(placed(s), 20);
         QCOMPARE(s->txtResultPageAmount.text(), QString("1 of 3"));
+        QVERIFY(!s->btnPrev.isInteractable());
+        QVERIFY(s->btnNext.isInteractable());
         QCOMPARE(titles(s).count("pump case 1"), 1);
         // Forward again: page 1 is in the list too; page 2 is new and appended.
         s->btnNext.click();
-        QVERIFY(answered(index, 4, s));
-        QCOMPARE(placed(s), 20);
+        stepFrames(10);
+        QCOMPARE(index.searchCount(), 2);
+        QCOMPARE(s->txtResultPageAmount.text(), QString("2 of 3"));
         s->btnNext.click();
-        QVERIFY(answered(index, 5, s));
+        QVERIFY(answered(index, 3, s));
+        QCOMPARE(index.searches().constLast().queryValue("page"), QByteArray("2"));
         QCOMPARE(placed(s), 25);
         const QStringList all = titles(s);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 25);
+    }
+
+    // The list ends with its highest page: scrolling there after a previous-page
+    // tap asks for the page after it, never again for one listed.
+    void scrollingAfterPreviousAsksForThePageAfterTheList()
+    {
+        ScreenEnv env;
+        CaseStudyIndex index;
+        InputSearch *s = openSearch(env);
+        QVERIFY(s);
+        type(s, "pump");
+        QVERIFY(answered(index, 1, s));
+        s->btnNext.click();
+        QVERIFY(answered(index, 2, s));
+        s->btnPrev.click();
+        stepFrames(5);
+        scrollToBottom(s);
+        QVERIFY(answered(index, 3, s));
+        QCOMPARE(index.searches().constLast().queryValue("page"), QByteArray("2"));
+        QCOMPARE(placed(s), 25);
+        QCOMPARE(s->txtResultPageAmount.text(), QString("3 of 3"));
+        scrollToBottom(s);
+        stepFrames(20);
+        QCOMPARE(index.searchCount(), 3);
     }
 
     void anAnswerToAnEarlierQueryIsDropped()
@@ -229,6 +260,14 @@ private slots:
         QCOMPARE(placed(s), 0);
         QCOMPARE(s->txtResultPageAmount.text(), QString("1 of 3"));
         QCOMPARE(s->txtResultAmount.text(), QString("About: 25"));
+        // Nothing to page through: neither the arrows nor a scroll ask for the empty query.
+        QVERIFY(!s->btnNext.isInteractable());
+        QVERIFY(!s->btnPrev.isInteractable());
+        s->GoToNextResultPage();
+        s->OnDragScroll();
+        stepFrames(10);
+        QCOMPARE(index.searchCount(), 1);
+        QCOMPARE(placed(s), 0);
     }
 
     void pageButtonsFollowTheNumberOfHits_data()
