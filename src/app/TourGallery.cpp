@@ -1,7 +1,7 @@
 #include "TourSupport.h"
 
 #include "GallerySceneManager.h"
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
 #include "TourSupport.h"
 
+#include "DescriptionSection.h"
 #include "DialogPanel.h"
 #include "DocumentLinkManager.h"
-#include "ProductSceneItems.h"
+#include "FormulationDocuments.h"
 #include "ProductSceneManager.h"
 #include "ProjectListItem.h"
 #include "Screens.h"

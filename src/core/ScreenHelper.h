@@ -11,8 +11,9 @@ namespace tvx {
 
 // Fits a grid of tiles to the device once, when its screen opens: two columns
 // on a tablet-like screen, one on a phone. The grid is an item with `columns`,
-// `columnSpacing`, `cellWidth` and `cellHeight` (TileGrid); the scaler gives
-// `referenceWidth`, `referenceHeight` and `matchWidthOrHeight` (CanvasScaler).
+// `columnSpacing`, `cellWidth` and `cellHeight`; the scaler gives
+// `referenceWidth`, `referenceHeight` and `matchWidthOrHeight` (0 = the width
+// decides the scale, 1 = the height).
 class ScreenHelper : public tvx::Controller
 {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "Log.h"
 #include "PictureFetch.h"
 #include "SpriteImage.h"
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 #include "VideoPlayerOrientation.h"
 
 #include <QQuickItem>

@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "LocalizationFilesManager.h"
 #include "Settings.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -137,12 +138,6 @@ bool openHolder(ScreenEnv &env, const QHash<QString, QString> &texts)
         doc.insert(it.key(), QJsonObject{{"Text", it.value()}});
     loc->CurrentLocalization = QJsonDocument(doc);
     return true;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool tapNamed(QObject *scope, const QString &name)

@@ -4,6 +4,7 @@
 #include "Records.h"
 #include "Screens.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QByteArray>
@@ -49,7 +50,6 @@ private:
 bool openHolder(ScreenEnv &env, const QHash<QString, QString> &texts = {});
 QHash<QString, QString> englishTexts();
 
-QByteArray fileBytes(const QString &path);
 // What a tap on `button` does, by its object name under `scope`.
 bool tapNamed(QObject *scope, const QString &name);
 

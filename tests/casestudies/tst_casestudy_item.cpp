@@ -35,15 +35,6 @@ PAVO_ResultManager *place(InputSearch *s, const PAVO &data, bool withPicture = t
     return item;
 }
 
-QStringList filesUnder(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(root).relativeFilePath(it.next()));
-    return out;
-}
-
 const QString kLong4 = QStringLiteral("http://127.0.0.1/pics/picture-number-four.png"); // 45 characters
 const QString kShort = QStringLiteral("http://h/p.png");
 
@@ -224,3 +215,4 @@ private slots:
 
 QTEST_MAIN(TestCaseStudyItem)
 #include "tst_casestudy_item.moc"
+#include "TestFiles.h"

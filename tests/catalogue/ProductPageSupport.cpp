@@ -8,6 +8,7 @@
 #include "PreferenceStore.h"
 #include "Screens.h"
 #include "Settings.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,20 +82,6 @@ bool openHolder(ScreenEnv &env)
         return false;
     stepFrames(1);
     return AppManager::find() != nullptr;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void useTexts(const ScreenEnv &env, const QString &code, const QHash<QString, QString> &texts)

@@ -3,10 +3,13 @@
 // The product page under test: a loopback stand-in for the product API and
 // the product media site, the long-lived object, and the page's parts.
 
+#include "DescriptionSection.h"
 #include "DocumentLinkManager.h"
-#include "ProductSceneItems.h"
+#include "FormulationDocuments.h"
+#include "ProductGalleryItem.h"
 #include "ProductSceneManager.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QByteArray>
@@ -57,7 +60,5 @@ QList<DocumentLinkManager *> allLinks(ProductSceneManager *p);
 // Steps until the documents of the page have been built (the 0.2 s wait included).
 bool documentsShown(ProductSceneManager *p, int groupCount);
 
-QByteArray fileBytes(const QString &path);
-void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace tvx::test

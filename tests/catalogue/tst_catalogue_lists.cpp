@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "SpriteImage.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QBuffer>
@@ -50,31 +51,6 @@ QList<Series> resourceSeries()
     QFile f(":/Tervoxa/catalogue/series.json");
     return f.open(QIODevice::ReadOnly) ? JsonHelper::getJsonArray<Series>(QString::fromUtf8(f.readAll()))
                                        : QList<Series>();
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every file under `root`, as paths relative to it.
-QStringList filesUnder(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(QDir(root).relativeFilePath(it.next()));
-    out.sort();
-    return out;
 }
 
 QString cacheFile(const TempEnv &env, const QString &key) { return env.dataDir() + "/img/" + key + "/img_0.png"; }
@@ -167,9 +143,9 @@ private slots:
         const QList<Series> series = resourceSeries();
         QVERIFY(series.size() >= 2);
         // The first one was delivered as JPEG: still kept under the ".png" name.
-        write(cacheFile(env, series[0].slug), pictureBytes("JPG", Qt::red));
+        writeFile(cacheFile(env, series[0].slug), pictureBytes("JPG", Qt::red));
         for (int i = 1; i < series.size(); ++i)
-            write(cacheFile(env, series[i].slug), pictureBytes("PNG", Qt::blue));
+            writeFile(cacheFile(env, series[i].slug), pictureBytes("PNG", Qt::blue));
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
 
@@ -213,7 +189,7 @@ private slots:
         MediaSite site;
         const QList<Series> series = resourceSeries();
         for (const Series &s : series)
-            write(cacheFile(env, s.slug), pictureBytes("PNG", Qt::blue, picture));
+            writeFile(cacheFile(env, s.slug), pictureBytes("PNG", Qt::blue, picture));
         // Shown, so that the layouts are polished as the pictures arrive.
         QQuickWindow &window = env.runtime().window();
         window.show();
@@ -281,7 +257,7 @@ private slots:
             site.server.get("/media/" + s.slug.toUtf8() + ".jpg", reply);
         }
         if (serving == "unwritable")
-            write(env.dataDir() + "/img", "a file where the image cache should be");
+            writeFile(env.dataDir() + "/img", "a file where the image cache should be");
         QVERIFY(openHolder(env));
         QVERIFY(env.openScreen("SeriesSelectionScreen"));
         const auto tiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
@@ -300,7 +276,7 @@ private slots:
             QCOMPARE(tiles[i]->imThumbnail.overrideSprite().isNull(), !cached);
             if (cached) {
                 QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::green));
-                QCOMPARE(read(cacheFile(env, series[i].slug)), jpeg); // the bytes as downloaded
+                QCOMPARE(fileBytes(cacheFile(env, series[i].slug)), jpeg); // the bytes as downloaded
                 expected.append(series[i].slug + "/img_0.png");
             }
         }
@@ -349,7 +325,7 @@ private slots:
         ScreenEnv env;
         MediaSite site;
         const QByteArray thumb = pictureBytes("JPG", Qt::green);
-        write(cacheFile(env, "101"), pictureBytes("PNG", Qt::blue));
+        writeFile(cacheFile(env, "101"), pictureBytes("PNG", Qt::blue));
         site.lookup = [&site](const QByteArray &slug) {
             return TestServer::json(lookupAnswer({{"id", 5},
                                                   {"featured_image", site.mediaUrl(slug + "-full.png")},
@@ -370,7 +346,7 @@ private slots:
         QCOMPARE(site.lookedUpSlugs(), QByteArrayList{"102"});
         QCOMPARE(site.lookups().first().query, QByteArray("slug=102&_fields=id,title,featured_image,featured_image_thumbnail"));
         QCOMPARE(site.server.count("/media/102-full.png"), 0);
-        QCOMPARE(read(cacheFile(env, "102")), thumb);
+        QCOMPARE(fileBytes(cacheFile(env, "102")), thumb);
         QVERIFY(shows(tiles[1]->imThumbnail.overrideSprite(), Qt::green));
     }
 

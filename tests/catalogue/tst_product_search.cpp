@@ -8,6 +8,7 @@
 #include "SearchManager.h"
 #include "Settings.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 #include "UISearchResultManager.h"
 
@@ -95,20 +96,6 @@ void stepTo(double base, double t)
 {
     while (FrameLoop::instance().time() - base < t - 1e-9)
         stepFrames(1, Frame);
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -274,7 +261,7 @@ private slots:
         site.get("/media/2210.png", picture);
         // The product tiles' cache: the same files.
         const QString cached = env.dataDir() + "/img/1110/img_0.png";
-        write(cached, pictureBytes("PNG", Qt::blue));
+        writeFile(cached, pictureBytes("PNG", Qt::blue));
 
         SearchManager *screen = openSearch(env, Feed, "grade");
         QVERIFY(screen);
@@ -289,7 +276,7 @@ private slots:
         // The cached picture with no lookup; the other looked up, stored and shown.
         QCOMPARE(site.count("/wp-json/wp/v2/product_image"), 1);
         QCOMPARE(shown[0]->im_ProdImage.overrideSprite().pixelColor(2, 2), QColor(Qt::blue));
-        QCOMPARE(read(env.dataDir() + "/img/2210/img_0.png"), fresh);
+        QCOMPARE(fileBytes(env.dataDir() + "/img/2210/img_0.png"), fresh);
         QCOMPARE(shown[1]->im_ProdImage.overrideSprite().pixelColor(2, 2), QColor(Qt::green));
 
         // A tap hands the product to the product page.

@@ -4,6 +4,7 @@
 #include "Reachability.h"
 #include "Screens.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,11 +16,6 @@ using namespace tvx::test;
 namespace {
 QString projectsFile(const TempEnv &env) { return env.dataDir() + "/Projects/projects.txt"; }
 
-QByteArray read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 } // namespace
 
 class TestAppState : public QObject
@@ -34,9 +30,9 @@ private slots:
         QVERIFY(stepUntil([] { return AppManager::find() && Screens::instance().activeScreenName() == "LoginScreen"; }));
         QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("us"));
         QCOMPARE(AppManager::find()->CurrentLanguage, QStringLiteral("us"));
-        QCOMPARE(read(projectsFile(env)),
+        QCOMPARE(fileBytes(projectsFile(env)),
                  QByteArray(R"({"array":[{"Name":"My Documents","Description":"","ImageURL":"","Items":[]}]})"));
-        QCOMPARE(read(projectsFile(env)).size(), 77);
+        QCOMPARE(fileBytes(projectsFile(env)).size(), 77);
         // The long-lived object survives the change to the start-up screen.
         QVERIFY(Screens::instance().findObject("AppManager"));
     }
@@ -60,7 +56,7 @@ private slots:
         PreferenceStore::instance().setString("CurrentLanguage", "ru");
         QVERIFY(env.openScreen("FixtureAppState"));
         stepFrames(1);
-        QCOMPARE(read(projectsFile(env)), content);
+        QCOMPARE(fileBytes(projectsFile(env)), content);
         QCOMPARE(AppManager::find()->CurrentLanguage, QStringLiteral("ru"));
     }
 

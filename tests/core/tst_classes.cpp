@@ -4,6 +4,7 @@
 #include "DeviceServices.h"
 #include "Log.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,7 +35,6 @@ private slots:
     void desktopShowsFileWithPdfHandler();
 
 private:
-    QStringList filesUnder(const QString &path) const;
     std::optional<test::TempEnv> m_env;
     QString m_root;
 };
@@ -49,15 +49,6 @@ void TestClasses::cleanup()
 {
     AndroidBridge::setInstance(nullptr);
     m_env.reset();
-}
-
-QStringList TestClasses::filesUnder(const QString &path) const
-{
-    QStringList out;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next();
-    return out;
 }
 
 void TestClasses::loadCreatesFolderAndGivesEmptyText()
@@ -115,8 +106,8 @@ void TestClasses::hostileNames()
     QVERIFY(Log::containsPart(QStringLiteral("Refused")));
     QCOMPARE(Classes::LoadDataFile(folder, name), QString());
     // Nothing was written anywhere, inside the data folder or beside it.
-    QStringList written = filesUnder(m_env->path(QString()));
-    written.removeAll(m_env->prefsFile());
+    QStringList written = test::filesUnder(m_env->path(QString()));
+    written.removeAll(QFileInfo(m_env->prefsFile()).fileName());
     QCOMPARE(written, QStringList());
 }
 

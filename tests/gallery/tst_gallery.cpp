@@ -9,7 +9,7 @@
 #include "SpriteImage.h"
 #include "TestEnv.h"
 #include "TestServer.h"
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "Services.h"
 #include "Settings.h"
 #include "TestEnv.h"
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "SpriteImage.h"
 #include "TestEnv.h"
 #include "RecordingVideoPlayer.h"
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 
 #include <QAudioOutput>
 #include <QQuickItem>

@@ -2,6 +2,7 @@
 #include "FrameLoop.h"
 #include "Settings.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -37,12 +38,6 @@ Task awaitDownload(std::shared_ptr<Download> d, bool *resumed)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -115,7 +110,7 @@ private slots:
         const QByteArray expected = outcome == Download::Outcome::Saved ? body
                                     : earlierCopy                       ? old
                                                                         : QByteArray("<missing>");
-        QCOMPARE(readFile(dest), expected);
+        QCOMPARE(test::fileBytes(dest), expected);
         // No temporary file is left behind beside it.
         QCOMPARE(filesIn(folder), earlierCopy || d->succeeded() ? QStringList{"doc.pdf"} : QStringList{});
         if (d->succeeded()) {

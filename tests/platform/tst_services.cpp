@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SpriteImage.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "UserNotice.h"
 
 #include <QDir>
@@ -18,18 +19,6 @@
 using namespace tvx;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // What the item hands its texture, one pixel in the middle (tint applied).
 QColor paintedPixel(SpriteImage &item)
@@ -50,7 +39,7 @@ private slots:
         test::TempEnv env;
         const QString path = env.dataDir() + "/feeds/new/list.json";
         QVERIFY(DataFolder::writeText(path, QStringLiteral("Gr\u00fc\u00dfe")));
-        QCOMPARE(readFile(path), QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
+        QCOMPARE(test::fileBytes(path), QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
     }
 
     void textIsReadWithOrWithoutAByteOrderMark_data()
@@ -68,7 +57,7 @@ private slots:
         QFETCH(QString, text);
         test::TempEnv env;
         const QString path = env.dataDir() + "/t.json";
-        QVERIFY(writeFile(path, bytes));
+        test::writeFile(path, bytes);
         QCOMPARE(DataFolder::readText(path), text);
     }
 
@@ -210,7 +199,7 @@ private slots:
         PreferenceStore &store = PreferenceStore::instance();
         store.setString("LanguageSelected", value);
         // Settings objects of one process share unsaved changes: look at the file itself.
-        QVERIFY(readFile(env.prefsFile()).contains("LanguageSelected="));
+        QVERIFY(test::fileBytes(env.prefsFile()).contains("LanguageSelected="));
         {
             const QSettings fresh(env.prefsFile(), QSettings::IniFormat);
             QVERIFY(fresh.contains("LanguageSelected"));
@@ -221,7 +210,7 @@ private slots:
         QCOMPARE(store.getString("LanguageSelected"), value);
 
         store.remove("LanguageSelected");
-        QVERIFY(!readFile(env.prefsFile()).contains("LanguageSelected="));
+        QVERIFY(!test::fileBytes(env.prefsFile()).contains("LanguageSelected="));
     }
 
     // A zero or negative value would mean "no time-out" / "no cap" to libcurl.
@@ -252,8 +241,8 @@ private slots:
     void configFileFromTheEnvironmentOrTheCommandLine()
     {
         test::TempEnv env;
-        QVERIFY(writeFile(env.path("env.ini"), "[General]\nContentHost=http://127.0.0.1:7001\n"));
-        QVERIFY(writeFile(env.path("cli.ini"), "[General]\nContentHost=http://127.0.0.1:7002\n"));
+        test::writeFile(env.path("env.ini"), "[General]\nContentHost=http://127.0.0.1:7001\n");
+        test::writeFile(env.path("cli.ini"), "[General]\nContentHost=http://127.0.0.1:7002\n");
         const QString defaultProductHost = Settings::instance().text("ProductApiHost");
         qputenv("TERVOXA_CONFIG", env.path("env.ini").toLocal8Bit());
         RuntimeOptions options;
@@ -327,7 +316,7 @@ private slots:
         Log::setFile(QString());
         const QString expected = QStringLiteral("GET https://search.example/q?key=[redacted]&page=2") + shownTail;
         QCOMPARE(Log::captured(), QStringList{expected});
-        QCOMPARE(readFile(env.path("debug.log")), expected.toUtf8() + '\n');
+        QCOMPARE(test::fileBytes(env.path("debug.log")), expected.toUtf8() + '\n');
     }
 
     // A folder that cannot be made and a preference that cannot be stored: one
@@ -375,8 +364,8 @@ private slots:
         Log::setFile(QString());
         Log::write("after the file closed");
 
-        QCOMPARE(readFile(path), QByteArray("one\ntwo\nthree\n"));
-        QCOMPARE(readFile(tourCopy), QByteArray("three\n"));
+        QCOMPARE(test::fileBytes(path), QByteArray("one\ntwo\nthree\n"));
+        QCOMPARE(test::fileBytes(tourCopy), QByteArray("three\n"));
         QCOMPARE(Log::captured(), (QStringList{"one", "two", "three", "after the file closed"}));
 
         // Outside tests the capture is a bounded ring of the latest lines.

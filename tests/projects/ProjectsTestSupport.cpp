@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "LocalizationFilesManager.h"
 #include "PreferenceStore.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,6 @@
 namespace tvx::test {
 
 QString projectsFile(const QString &dataDir) { return dataDir + QStringLiteral("/Projects/projects.txt"); }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
 
 void useLanguage(const QString &dataDir, const QString &code, const QHash<QString, QString> &texts)
 {

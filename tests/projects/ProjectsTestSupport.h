@@ -4,6 +4,7 @@
 #include "ProjectItemSource.h"
 #include "Records.h"
 #include "Screens.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -34,8 +35,6 @@ struct SavedCaseStudy : CaseStudyItemSource
 
 // The first controller of type T on the open screens.
 QString projectsFile(const QString &dataDir);
-QByteArray fileBytes(const QString &path);
-void writeFile(const QString &path, const QByteArray &bytes);
 
 // Language file `code` in the data folder with the given key texts, loaded as current.
 void useLanguage(const QString &dataDir, const QString &code, const QHash<QString, QString> &texts);

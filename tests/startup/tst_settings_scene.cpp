@@ -8,6 +8,7 @@
 #include "SettingsSceneManager.h"
 #include "SpriteProvider.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QJsonArray>
@@ -24,21 +25,13 @@ const QString kRussian = QStringLiteral("Русский");
 const QString kEnglish = QStringLiteral("English (US)");
 const QString kSpanish = QStringLiteral("Español");
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The cached localization index listing `codes` as "Initials".
 void writeIndex(const TempEnv &env, const QStringList &codes)
 {
     QJsonArray items;
     for (const QString &code : codes)
         items.append(QJsonObject{{"FileURL", "http://127.0.0.1:9/loc_" + code + ".txt"}, {"Initials", code}});
-    write(env.dataDir() + "/Loc/loc.txt", QJsonDocument(QJsonObject{{"Items", items}}).toJson());
+    writeFile(env.dataDir() + "/Loc/loc.txt", QJsonDocument(QJsonObject{{"Items", items}}).toJson());
 }
 
 SettingsSceneManager *settings() { return openController<SettingsSceneManager>(); }
@@ -149,8 +142,8 @@ private slots:
             us.insert(key, QJsonObject{{"Text", QString("us ") + key}});
             ru.insert(key, QJsonObject{{"Text", text}});
         }
-        write(env.dataDir() + "/Loc/txt/loc_us.txt", QJsonDocument(us).toJson());
-        write(env.dataDir() + "/Loc/txt/loc_ru.txt", QJsonDocument(ru).toJson());
+        writeFile(env.dataDir() + "/Loc/txt/loc_us.txt", QJsonDocument(us).toJson());
+        writeFile(env.dataDir() + "/Loc/txt/loc_ru.txt", QJsonDocument(ru).toJson());
         QVERIFY(openSettings(env, "us"));
         SettingsSceneManager *manager = settings();
         for (const auto &[key, text] : labels)

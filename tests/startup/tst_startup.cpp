@@ -10,6 +10,7 @@
 #include "Screens.h"
 #include "Settings.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestServer.h"
 
 #include <QFile>
@@ -65,20 +66,11 @@ struct Services
 
 QString file(const TempEnv &env, const QString &relative) { return env.dataDir() + QLatin1Char('/') + relative; }
 
-QByteArray read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
+// An old time stamp shows whether the app rewrote the file.
 void write(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(path, bytes);
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    // An old time stamp shows whether the app rewrote the file.
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
 }
@@ -170,10 +162,10 @@ private slots:
         QVERIFY(app);
         QCOMPARE(app->ProductsData.toUtf8(), kFeed);
         QCOMPARE(app->ContactsData.toUtf8(), kContacts);
-        QCOMPARE(read(file(env, "Products/Products_us.txt")), kFeed);
-        QCOMPARE(read(file(env, "Contact/contacts.txt")), kContacts);
-        QCOMPARE(read(file(env, "Loc/loc.txt")), services.index);
-        QCOMPARE(read(file(env, "Loc/txt/loc_ru.txt")), kLocRu);
+        QCOMPARE(fileBytes(file(env, "Products/Products_us.txt")), kFeed);
+        QCOMPARE(fileBytes(file(env, "Contact/contacts.txt")), kContacts);
+        QCOMPARE(fileBytes(file(env, "Loc/loc.txt")), services.index);
+        QCOMPARE(fileBytes(file(env, "Loc/txt/loc_ru.txt")), kLocRu);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
         QCOMPARE(services.server.requests().first().queryValue("desc_id"), QByteArray("us"));
         for (const auto &r : services.server.requests())
@@ -293,11 +285,11 @@ private slots:
         write(file(env, "Contact/contacts.txt"), cachedContacts);
         write(file(env, "Loc/loc.txt"), cachedIndex);
         write(file(env, "Loc/txt/loc_us.txt"), cachedLoc);
-        const QByteArray before = read(file(env, cache));
+        const QByteArray before = fileBytes(file(env, cache));
 
         QVERIFY(runStartup(env));
         QVERIFY(reached("SeriesSelectionScreen"));
-        QCOMPARE(read(file(env, cache)), before);
+        QCOMPARE(fileBytes(file(env, cache)), before);
         QVERIFY(untouched(file(env, cache)));
         QCOMPARE(Log::count(QStringLiteral("Refused the %1 answer: not a valid feed, %2 stays as it was").arg(feed, cache)),
                  1);
@@ -361,7 +353,7 @@ private slots:
         QVERIFY(stepUntil([] { return Log::contains(" OnLocalizationsLoaded "); }));
         QVERIFY2(FrameLoop::instance().frameNumber() - asked > 10,
                  qPrintable(QString::number(FrameLoop::instance().frameNumber() - asked)));
-        QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
+        QCOMPARE(fileBytes(file(env, "Loc/txt/loc_us.txt")), kLocUs);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"), QStringLiteral("Description"));
     }
 
@@ -408,7 +400,7 @@ private slots:
         const QString indexFile = file(env, "Loc/loc.txt");
         QByteArray seen;
         services.server.on("GET", "/files/loc_us.txt", TestServer::Handler([&](const TestServer::Request &) {
-            seen = read(indexFile);
+            seen = fileBytes(indexFile);
             return TestServer::json(kLocUs);
         }));
         if (cachedIndex != "<missing>")
@@ -416,7 +408,7 @@ private slots:
         write(file(env, "Loc/txt/loc_us.txt"), R"({"lblDescription":{"Text":"stale"}})");
         QVERIFY(runStartup(env));
         QCOMPARE(services.server.count("/files/loc_us.txt"), refetch ? 1 : 0);
-        QCOMPARE(read(indexFile), refetch ? services.index : cachedIndex);
+        QCOMPARE(fileBytes(indexFile), refetch ? services.index : cachedIndex);
         if (refetch)
             QCOMPARE(seen, indexWhileFetching == "new" ? services.index : indexWhileFetching);
         QCOMPARE(LocalizationFilesManager::find()->textFor("lblDescription"),
@@ -447,9 +439,9 @@ private slots:
         QVERIFY(Log::contains("Refused unsafe file name: \"..\""));
         QVERIFY(Log::contains("Refused unsafe file name: \"%2e%2e\""));
         QCOMPARE(services.server.count("/files/.."), 0);
-        QCOMPARE(read(file(env, "Loc/txt/loc_us.txt")), kLocUs);
+        QCOMPARE(fileBytes(file(env, "Loc/txt/loc_us.txt")), kLocUs);
         // Whatever the name after the last slash, the file is kept under it.
-        QCOMPARE(read(file(env, "Loc/txt/strings-fr.json")), QByteArray("{}"));
+        QCOMPARE(fileBytes(file(env, "Loc/txt/strings-fr.json")), QByteArray("{}"));
         // A failed fetch leaves the earlier copy.
         for (const char *name : {"loc_ru.txt", "loc_e.txt", "loc_c.txt"})
             QVERIFY2(untouched(file(env, QStringLiteral("Loc/txt/") + name)), name);
@@ -638,8 +630,8 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("e"));
         Screens::instance().open("FixtureLocalized"); // the tasks run on the long-lived object
         QVERIFY(stepUntil([&] { return QFileInfo::exists(file(env, "Products/Products_ru.txt")); }));
-        QCOMPARE(read(file(env, "Products/Products_e.txt")), QByteArray("[{\"name\":\"e\"}]"));
-        QCOMPARE(read(file(env, "Products/Products_ru.txt")), QByteArray("[{\"name\":\"ru\"}]"));
+        QCOMPARE(fileBytes(file(env, "Products/Products_e.txt")), QByteArray("[{\"name\":\"e\"}]"));
+        QCOMPARE(fileBytes(file(env, "Products/Products_ru.txt")), QByteArray("[{\"name\":\"ru\"}]"));
         QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"e\"}]"));
     }
 

@@ -1,4 +1,4 @@
-#include "ProductSceneItems.h"
+#include "DescriptionSection.h"
 
 namespace tvx {
 
@@ -11,9 +11,5 @@ void DescriptionSection::SetData(const QString &aTitle, const QString &aContent,
     // The layout draws the section from its toggle, so it is open or closed at once.
     tgAccordion.setOn(isOn);
 }
-
-FormulationDocuments::FormulationDocuments(QObject *parent) : Controller(parent) {}
-
-ProductGalleryItem::ProductGalleryItem(QObject *parent) : Controller(parent) {}
 
 } // namespace tvx

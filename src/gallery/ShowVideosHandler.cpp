@@ -1,4 +1,4 @@
-#include "VideoPlayerHandler.h"
+#include "ShowVideosHandler.h"
 
 #include "FrameLoop.h"
 #include "LocalizationFilesManager.h"

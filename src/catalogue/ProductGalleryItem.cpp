@@ -1,0 +1,7 @@
+#include "ProductGalleryItem.h"
+
+namespace tvx {
+
+ProductGalleryItem::ProductGalleryItem(QObject *parent) : Controller(parent) {}
+
+} // namespace tvx
