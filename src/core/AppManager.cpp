@@ -12,6 +12,7 @@
 #include "LocalizationFilesManager.h"
 #include "PreferenceStore.h"
 #include "ProjectsFile.h"
+#include "Reachability.h"
 #include "Screens.h"
 
 #include <QJsonArray>
@@ -131,14 +132,23 @@ void AppManager::SetLanguage(const QString &lang)
     LoadProductsData();
 }
 
-void AppManager::LoadProductsData()
+void AppManager::LoadProductsData(std::function<void()> then)
 {
+    // Offline nothing would answer: the cached copy is read at once.
+    if (!Reachability::isReachable()) {
+        ReadProductsData();
+        if (then)
+            then();
+        return;
+    }
     // Each answer is stored under the language it was asked for, even when the
     // language changes again before it arrives.
     const QString language = CurrentLanguage;
     startTask(this, JsonHelper::LoadJson(Endpoints::productFeed(language),
-                                         OnFileLoadedDelegate(this, [this, language](QString data) {
+                                         OnFileLoadedDelegate(this, [this, language, then](QString data) {
                                              OnProductsDataLoaded(data, language);
+                                             if (then)
+                                                 then();
                                          })));
 }
 
@@ -147,6 +157,11 @@ void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const Q
     const QString fileName = ProductsFileName(language);
     Log::write(QStringLiteral("filename ") + fileName);
     ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData, FeedKind::ProductFeed);
+    ReadProductsData();
+}
+
+void AppManager::ReadProductsData()
+{
     ProductsData = Classes::LoadDataFile(QStringLiteral("Products"), ProductsFileName(CurrentLanguage));
 }
 

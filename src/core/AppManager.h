@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace tvx {
 
 // The state that outlives every screen, on the long-lived object "AppManager".
@@ -42,10 +44,13 @@ public:
     Q_INVOKABLE void SearchProducts(const QString &aSearchData);
     void CheckAndCreateDefaulProject();
 
-    // The product feed refresh when the app language changes.
+    // The product feed refresh, at start-up and when the app language changes:
+    // the feed of the current language is asked for when online and kept under
+    // the cache rule, the cached copy is read into ProductsData, then `then` runs.
     void SetLanguage(const QString &lang);
-    void LoadProductsData();
+    void LoadProductsData(std::function<void()> then = {});
     void OnProductsDataLoaded(const QString &RemoteProductsData, const QString &language);
+    void ReadProductsData();
 
     // The feed cache rule: the answer replaces the cached file of `aFolder` /
     // `aName` unless it is the failure marker, not a valid feed of `kind`, or

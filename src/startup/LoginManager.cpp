@@ -17,7 +17,6 @@
 namespace tvx {
 
 namespace {
-const QString kProducts = QStringLiteral("Products");
 const QString kContact = QStringLiteral("Contact");
 const QString kContactsFile = QStringLiteral("contacts.txt");
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -62,26 +61,11 @@ void LoginManager::LoadUserInfo()
 
 void LoginManager::CheckFileUpdates()
 {
-    if (!Reachability::isReachable()) {
-        LoadProductData();
-        return;
-    }
-    startTask(this, JsonHelper::LoadJson(Endpoints::productFeed(m_manager->CurrentLanguage),
-                                         OnFileLoadedDelegate(this, &LoginManager::OnProductsDataLoaded)));
-}
-
-void LoginManager::OnProductsDataLoaded(QString RemoteProductsData)
-{
-    const QString fileName = AppManager::ProductsFileName(m_manager->CurrentLanguage);
-    Log::write(QStringLiteral("filename ") + fileName);
-    AppManager::ApplyCacheRule(kProducts, fileName, RemoteProductsData, FeedKind::ProductFeed);
-    LoadProductData();
-}
-
-void LoginManager::LoadProductData()
-{
-    m_manager->ProductsData = Classes::LoadDataFile(kProducts, AppManager::ProductsFileName(m_manager->CurrentLanguage));
-    CheckContactUpdates();
+    // The refresh is the long-lived object's; this screen may be gone when it ends.
+    m_manager->LoadProductsData([screen = QPointer<LoginManager>(this)] {
+        if (screen)
+            screen->CheckContactUpdates();
+    });
 }
 
 void LoginManager::CheckContactUpdates()

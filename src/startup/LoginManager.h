@@ -40,13 +40,11 @@ public:
     Q_INVOKABLE void GoToHomeScreen();
     Q_INVOKABLE void ShowLoginScreenFields();
     void OnLocalizationsLoaded();
-    void OnProductsDataLoaded(QString RemoteProductsData);
     void OnContactsDataLoaded(QString RemoteContactsData);
 
 private:
     void LoadUserInfo();
     void CheckFileUpdates();
-    void LoadProductData();
     void CheckContactUpdates();
     void LoadContactsData();
     Task StartLocalizationLoad();
