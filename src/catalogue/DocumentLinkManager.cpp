@@ -156,12 +156,19 @@ void DocumentLinkManager::Save(bool toProject)
         return;
     if (NeedsUpdate && m_parentManager) {
         // An outdated copy: fetch the new revision only when the user says so.
+        // Either way "To project" puts the copy on the device into a project.
         QPointer<DocumentLinkManager> self(this);
-        m_parentManager->AskToUpdate([self, toProject] {
-            if (self)
-                startTask(self, self->SavePDF(self->DocumentURL, self->ProductID, self->FormulationID,
-                                              self->DocumentType, toProject, true));
-        });
+        const auto toProjectAnyway = [self, toProject] {
+            if (self && toProject && self->m_parentManager && QFileInfo(self->SavePath).isFile())
+                self->m_parentManager->ShowProjectSelectionScreen(self);
+        };
+        m_parentManager->AskToUpdate(
+            [self, toProject] {
+                if (self)
+                    startTask(self, self->SavePDF(self->DocumentURL, self->ProductID, self->FormulationID,
+                                                  self->DocumentType, toProject, true));
+            },
+            toProjectAnyway);
         return;
     }
     startTask(this, SavePDF(DocumentURL, ProductID, FormulationID, DocumentType, toProject));
@@ -213,7 +220,9 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
     if (m_parentManager) {
         m_parentManager->TrackDownload(nullptr);
         m_parentManager->HideLoadingScreen();
-        if (!saved)
+        if (!saved && replace && ShowProjectSelectionAfterSave && QFileInfo(SavePath).isFile())
+            m_parentManager->ShowProjectSelectionScreen(this); // the new revision did not come: the copy there goes in
+        else if (!saved)
             m_parentManager->ShowSaveFailed(failure);
         // A project item must name a file that is there.
         else if (ShowProjectSelectionAfterSave)

@@ -290,7 +290,7 @@ void ProductSceneManager::ShowSaveFailed(Download::Outcome outcome)
                     QStringLiteral("The document could not be saved. Please check your connection and try again."));
 }
 
-void ProductSceneManager::AskToUpdate(std::function<void()> onYes)
+void ProductSceneManager::AskToUpdate(std::function<void()> onYes, std::function<void()> onNo)
 {
     DialogPanel *panel = dialogPanel();
     if (!panel) {
@@ -299,7 +299,8 @@ void ProductSceneManager::AskToUpdate(std::function<void()> onYes)
     }
     panel->ShowWarning(localizedOr(QStringLiteral("lblDocumentUpdateAsk"),
                                    QStringLiteral("A newer revision of this document is available. Download it now?")),
-                       DialogCallback(this, std::move(onYes)));
+                       DialogCallback(this, std::move(onYes)),
+                       onNo ? DialogCallback(this, std::move(onNo)) : DialogCallback());
 }
 
 // ---- Site login ----

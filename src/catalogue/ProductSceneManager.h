@@ -99,7 +99,8 @@ public:
     void TrackDownload(std::shared_ptr<Download> download);
     // The notice of a failed save, naming the cause when it lies on the device.
     void ShowSaveFailed(Download::Outcome outcome);
-    void AskToUpdate(std::function<void()> onYes);
+    // `onNo` (if given) runs when the user declines the new revision.
+    void AskToUpdate(std::function<void()> onYes, std::function<void()> onNo = {});
     QString localizedOr(const QString &key, const QString &fallback) const;
 
     double downloadProgress() const;

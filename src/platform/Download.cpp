@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "Settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -90,9 +91,13 @@ std::shared_ptr<Download> Download::start(const QString &url, const QString &des
     d->m_url = url;
     d->m_dest = destPath;
     d->m_sink = std::make_shared<Sink>();
+    for (QString folder = QFileInfo(destPath).absolutePath(); !QFileInfo::exists(folder) && DataFolder::isInside(folder);
+         folder = QFileInfo(folder).absolutePath())
+        d->m_foldersMade.append(folder);
     if (!DataFolder::ensureFolder(QFileInfo(destPath).absolutePath())) {
         d->m_outcome = Outcome::FileError;
         d->m_error = QStringLiteral("Could not create the folder of ") + destPath;
+        d->removeFoldersMade();
         return d;
     }
     d->m_sink->file = std::make_unique<QSaveFile>(destPath);
@@ -101,6 +106,7 @@ std::shared_ptr<Download> Download::start(const QString &url, const QString &des
         d->m_sink->failed();
         d->settleFileError();
         d->m_sink->file.reset();
+        d->removeFoldersMade();
         return d;
     }
     d->m_request = Http::getStreamed(
@@ -116,6 +122,17 @@ Download::~Download()
         m_sink->file->cancelWriting();
     if (m_sink)
         m_sink->file.reset();
+    if (m_outcome != Outcome::Saved)
+        removeFoldersMade();
+}
+
+void Download::removeFoldersMade()
+{
+    // Only empty folders go: another file saved into one meanwhile keeps it.
+    for (const QString &folder : std::as_const(m_foldersMade))
+        if (!QDir().rmdir(folder))
+            break;
+    m_foldersMade.clear();
 }
 
 void Download::settleFileError()
@@ -169,6 +186,8 @@ void Download::finish()
     if (m_outcome != Outcome::Saved && sink.file)
         sink.file->cancelWriting();
     sink.file.reset(); // destroying an uncommitted QSaveFile removes its temporary file
+    if (m_outcome != Outcome::Saved)
+        removeFoldersMade();
 }
 
 } // namespace tvx

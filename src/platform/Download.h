@@ -4,6 +4,7 @@
 #include "Task.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -62,9 +63,12 @@ public:
 private:
     Download() = default;
     void settleFileError();
+    // A download that ends without a file takes back the folders it made.
+    void removeFoldersMade();
     struct Sink;
     QString m_url;
     QString m_dest;
+    QStringList m_foldersMade; // deepest first
     Outcome m_outcome = Outcome::Pending;
     QString m_error;
     std::shared_ptr<Sink> m_sink;

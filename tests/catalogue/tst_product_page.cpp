@@ -468,18 +468,24 @@ private slots:
     }
 
     // An outdated copy asks first; yes replaces it at the same path, a failed
-    // fetch keeps it, no leaves it alone.
+    // fetch keeps it, no leaves it alone. "To project" puts the copy on the
+    // device into a project whatever the answer and the fetch.
     void outdatedCopyIsReplacedAfterConfirmation_data()
     {
+        QTest::addColumn<bool>("toProject");
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("yes") << true << 200 << true;
-        QTest::newRow("yes, but the fetch fails") << true << 503 << false;
-        QTest::newRow("no") << false << 200 << false;
+        for (const bool toProject : {false, true}) {
+            const char *to = toProject ? "to project, " : "save, ";
+            QTest::addRow("%syes", to) << toProject << true << 200 << true;
+            QTest::addRow("%syes, but the fetch fails", to) << toProject << true << 503 << false;
+            QTest::addRow("%sno", to) << toProject << false << 200 << false;
+        }
     }
     void outdatedCopyIsReplacedAfterConfirmation()
     {
+        QFETCH(bool, toProject);
         QFETCH(bool, confirm);
         QFETCH(int, status);
         QFETCH(bool, replaced);
@@ -499,7 +505,7 @@ private slots:
         DocumentLinkManager *link = allLinks(p).first();
         QCOMPARE(link->saveState(), QStringLiteral("outdated"));
 
-        link->DownloadDocument();
+        toProject ? link->SaveToProject() : link->DownloadDocument();
         DialogPanel *dialog = p->dialogPanel();
         stepFrames(20);
         QCOMPARE(dialog->txtWarning.text(), QStringLiteral("New revision (us)?"));
@@ -511,6 +517,29 @@ private slots:
         QCOMPARE(fileBytes(path), replaced ? fresh : old);
         QCOMPARE(link->saveState(), replaced ? QStringLiteral("current") : QStringLiteral("outdated"));
         QCOMPARE(QDir(env.dataDir() + "/5500/A/PSS").entryList(QDir::Files | QDir::Hidden), QStringList{"rev.pdf"});
+        QCOMPARE(p->ProjectSelectionPanel.isActive(), toProject);
+    }
+
+    // A save that brings no file leaves no folders behind; folders already there stay.
+    void aFailedSaveLeavesNoEmptyFolders()
+    {
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray pdf = pdfOf(600);
+        site.servePdf("gone.pdf", pdf, 404);
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("PF", QJsonArray{doc(site.docUrl("gone.pdf"), pdf.size())});
+        site.documents = TestServer::json(compact({set}));
+        writeFile(env.dataDir() + "/5500/other.txt", "kept");
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        allLinks(p).first()->DownloadDocument();
+        stepFrames(2);
+        QVERIFY(stepUntil([&] { return !p->LoadingScreen.isActive(); }));
+        QCOMPARE(site.requestsTo("/docs/gone.pdf").size(), 1);
+        QVERIFY(!QFileInfo::exists(env.dataDir() + "/5500/A"));
+        QCOMPARE(fileBytes(env.dataDir() + "/5500/other.txt"), QByteArray("kept"));
     }
 
     // Only web addresses reach the viewer and the share sheet.
