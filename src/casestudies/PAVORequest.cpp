@@ -66,8 +66,7 @@ QString pictureOf(const PAVO &hit)
 
 std::optional<QString> savePathOf(const QString &number, const QString &url)
 {
-    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    return DataFolder::path({QStringLiteral("PAVO"), number, fileName});
+    return DataFolder::path({QStringLiteral("PAVO"), number, DataFolder::fileNameOf(url)});
 }
 
 } // namespace tvx::PAVORequest

@@ -95,8 +95,7 @@ std::optional<QList<DocumentSet>> readDocumentSets(const QString &answer)
 std::optional<QString> documentSavePath(const QString &url, const QString &product, const QString &formulation,
                                         const QString &type)
 {
-    const QString fileName = QUrl(url).path().section(QLatin1Char('/'), -1);
-    return DataFolder::path({product, formulation, type, fileName});
+    return DataFolder::path({product, formulation, type, DataFolder::fileNameOf(url)});
 }
 
 std::optional<QString> productMediaIdOf(const QString &answer)

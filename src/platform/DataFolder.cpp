@@ -52,6 +52,8 @@ void DataFolder::setRoot(const QString &path)
     QDir().mkpath(rootRef());
 }
 
+QString DataFolder::fileNameOf(const QString &address) { return QUrl(address).path().section(QLatin1Char('/'), -1); }
+
 bool DataFolder::isSafeName(const QString &name)
 {
     QString current = name;

@@ -20,6 +20,11 @@ public:
     // (percent-encoding) to any of those.
     static bool isSafeName(const QString &name);
 
+    // The name a file downloaded from `address` is kept under: the last segment
+    // of the address's path, without query or fragment, as the address decodes
+    // it ("https://h/d/Data%20sheet.pdf?v=2#p3" gives "Data sheet.pdf").
+    static QString fileNameOf(const QString &address);
+
     // root + "/" + segments joined with "/". Every segment must be a safe name and
     // the result must stay inside the data folder; otherwise the refusal is
     // logged and nothing is returned.

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "PAVORequest.h"
 #include "PAVO_ResultManager.h"
+#include "ProductAnswers.h"
 #include "ProjectListItem.h"
 #include "ProjectsFile.h"
 #include "SpriteImage.h"
@@ -44,6 +45,27 @@ class TestCaseStudyItem : public QObject
 {
     Q_OBJECT
 private slots:
+    // A case study's PDF and a product document are kept under one rule: the
+    // last segment of the address's path, without query or fragment.
+    void savedFileNamesFollowOneRule_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "https://h.example/up/report.pdf" << "report.pdf";
+        QTest::newRow("query") << "https://h.example/up/a.pdf?v=2" << "a.pdf";
+        QTest::newRow("fragment") << "https://h.example/up/a.pdf#page=3" << "a.pdf";
+        QTest::newRow("slash in the query") << "https://h.example/up/a.pdf?from=/x/y.pdf" << "a.pdf";
+        QTest::newRow("encoded blank") << "https://h.example/up/Data%20sheet.pdf?v=1" << "Data sheet.pdf";
+    }
+    void savedFileNamesFollowOneRule()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        TempEnv env;
+        QCOMPARE(PAVORequest::savePathOf("1234", url), std::optional<QString>(env.dataDir() + "/PAVO/1234/" + name));
+        QCOMPARE(documentSavePath(url, "P1", "F2", "TDS"), std::optional<QString>(env.dataDir() + "/P1/F2/TDS/" + name));
+    }
+
     void thePictureIsTheFirstUsableFromPic4Down_data()
     {
         QTest::addColumn<QStringList>("pics"); // pic1 .. pic4
