@@ -85,6 +85,12 @@ int runTour(Runtime &runtime, const QString &folder)
         // The menu opens without a relabelling and still speaks the new language.
         {QStringLiteral("menu in ru"), [] { return tap(QStringLiteral("btnMenu")); },
          [] { return visible(QStringLiteral("pnMenu")); }, 0.5},
+        // Its heading and bottom bar in the language chosen, with the list as it comes.
+        {QStringLiteral("support screen in ru"), [] { return openFromMenu(QStringLiteral("btnMenuTickets")); },
+         [] {
+             return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
+                    && visible(QStringLiteral("btnTicket"));
+         }, 1.0},
         {QStringLiteral("settings back in us"), [] {
              return invoke("tvx::NavigationManager", "OpenSettingsScene");
          },
