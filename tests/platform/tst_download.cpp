@@ -183,7 +183,7 @@ private slots:
         QVERIFY(stepUntil([&] { return resumed; }, 20000));
         QCOMPARE(d->outcome(), outcome);
         QVERIFY2(d->errorText().contains(errorPart), qPrintable(d->errorText()));
-        QCOMPARE(readFile(dest), outcome == Download::Outcome::Saved ? body : old);
+        QCOMPARE(test::fileBytes(dest), outcome == Download::Outcome::Saved ? body : old);
         QCOMPARE(filesIn(QFileInfo(dest).absolutePath()), QStringList{"doc.pdf"});
     }
 
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(d->outcome(), Download::Outcome::DiskFull);
         QVERIFY2(d->errorText().contains(qt_error_string(ENOSPC)), qPrintable(d->errorText()));
         QVERIFY2(d->errorText().contains(dest), qPrintable(d->errorText()));
-        QCOMPARE(readFile(dest), old);
+        QCOMPARE(test::fileBytes(dest), old);
         QCOMPARE(filesIn(disk.folder()), (QStringList{".fill", "doc.pdf"}));
     }
 
