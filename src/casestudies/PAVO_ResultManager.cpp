@@ -96,7 +96,7 @@ Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProject
         if (download->succeeded()) {
             onDevice = true;
             markSaved();
-            Library::instance().noteSaved(*path, Classes::StripHTML(m_Data.title), m_Data.lang);
+            Library::instance().noteSaved(*path, Classes::StripHTML(m_Data.title), m_Data.lang, url);
         } else {
             failure = download->outcome();
             Log::write(download->errorText());

@@ -210,7 +210,7 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
                 saved = true;
                 NeedsUpdate = false;
                 setSaveColour(SaveCurrent);
-                Library::instance().noteSaved(SavePath, DocumentTitle, DocumentLanguage);
+                Library::instance().noteSaved(SavePath, DocumentTitle, DocumentLanguage, url);
             } else {
                 failure = download->outcome();
                 Log::write(QStringLiteral("Document not saved, ") + url + QStringLiteral(": ") + download->errorText());

@@ -300,6 +300,14 @@ Item {
             id: menuColumn
             y: 4
             MenuEntry {
+                objectName: "btnMenuLibrary"
+                panel: menuPanel
+                glyph: "\u2261"
+                caption: "On this device"
+                captionName: "lblLibrary"
+                onClicked: nav.OpenLibraryScene()
+            }
+            MenuEntry {
                 objectName: "btnMenuGallery"
                 panel: menuPanel
                 glyph: "\u25A3"

@@ -31,6 +31,7 @@ void NavigationManager::start()
     btnContact.setInteractable(true);
     btnMenu.setInteractable(true);
     btnMenuPAVOGenerator.setInteractable(true);
+    btnMenuLibrary.setInteractable(true);
 }
 
 void NavigationManager::OpenSeriesScreen() { openScreen("SeriesSelectionScreen"); }
@@ -43,6 +44,7 @@ void NavigationManager::OpenGalleryScreen() { openScreen("GalleryScene"); }
 void NavigationManager::OpenTicketsScreen() { openScreen("TicketsScreen"); }
 void NavigationManager::OpenContactScreen() { openScreen("ContactScene"); }
 void NavigationManager::OpenProjectsManagementScreen() { openScreen("ProjectsManagement"); }
+void NavigationManager::OpenLibraryScene() { openScreen("LibraryScene"); }
 
 void NavigationManager::SearchProducts()
 {

@@ -34,6 +34,7 @@ public:
     Button btnMenuGallery{this, "btnMenuGallery"};
     Button btnMenuTickets{this, "btnMenuTickets"};
     Button btnMenuPAVOGenerator{this, "btnMenuPAVOGenerator"};
+    Button btnMenuLibrary{this, "btnMenuLibrary"};
 
     // Reads the network state once: offline, only the saved documents and the
     // contacts stay usable.
@@ -49,6 +50,7 @@ public:
     Q_INVOKABLE void OpenTicketsScreen();
     Q_INVOKABLE void OpenContactScreen();
     Q_INVOKABLE void OpenProjectsManagementScreen();
+    Q_INVOKABLE void OpenLibraryScene();
     Q_INVOKABLE void SearchProducts();
 };
 

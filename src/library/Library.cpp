@@ -178,7 +178,8 @@ void Library::record(const SavedDocument &doc)
 {
     for (SavedDocument &r : m_records) {
         if (r.key == doc.key) {
-            if (r.title == doc.title && r.language == doc.language && r.outdated == doc.outdated)
+            if (r.title == doc.title && r.language == doc.language && r.outdated == doc.outdated
+                && r.address == doc.address)
                 return;
             r = doc;
             SavedDocuments::write(m_root, m_records);
@@ -189,12 +190,20 @@ void Library::record(const SavedDocument &doc)
     SavedDocuments::write(m_root, m_records);
 }
 
-void Library::noteSaved(const QString &path, const QString &title, const QString &language)
+QString Library::addressOf(const QString &key) const
+{
+    for (const SavedDocument &r : m_records)
+        if (r.key == key)
+            return r.address;
+    return {};
+}
+
+void Library::noteSaved(const QString &path, const QString &title, const QString &language, const QString &address)
 {
     const auto key = keyOf(path);
     if (!key)
         return;
-    SavedDocument doc{*key, title, language, false};
+    SavedDocument doc{*key, title, language, false, address};
     // A title or language not known at this save keeps the one recorded before.
     for (const SavedDocument &r : m_records) {
         if (r.key == *key) {
@@ -222,7 +231,7 @@ void Library::noteOutdated(const QString &path, bool outdated)
         }
     }
     if (outdated)
-        record(SavedDocument{*key, QString(), QString(), outdated});
+        record(SavedDocument{*key, QString(), QString(), outdated, QString()});
 }
 
 QList<LibraryEntry> Library::entries()

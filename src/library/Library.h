@@ -37,11 +37,13 @@ public:
     QList<LibraryHit> search(const QString &typed, int limit = 50);
 
     // A document the app has just written (or written anew): recorded and indexed.
-    void noteSaved(const QString &path, const QString &title, const QString &language);
+    void noteSaved(const QString &path, const QString &title, const QString &language, const QString &address);
     // What the documents answer says of a saved copy.
     void noteOutdated(const QString &path, bool outdated);
     // The key of `path` when it is a saved document of this data folder.
     std::optional<QString> keyOf(const QString &path) const;
+    // The address a saved document was downloaded from; empty when not recorded.
+    QString addressOf(const QString &key) const;
 
     // Whether the indexer has nothing left to do; waits at most `msecs`.
     bool waitUntilIndexed(int msecs);

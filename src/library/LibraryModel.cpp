@@ -88,6 +88,15 @@ QHash<int, QByteArray> LibraryModel::roleNames() const
 void LibraryModel::setRows(QList<LibraryRow> rows)
 {
     const bool countChanges = rows.size() != m_rows.size();
+    // The same documents in the same order (an index state changed): the
+    // list keeps its place.
+    if (!countChanges && !rows.isEmpty()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                      [](const LibraryRow &a, const LibraryRow &b) { return a.key == b.key && a.page == b.page; })) {
+        m_rows = std::move(rows);
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

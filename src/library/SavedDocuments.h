@@ -18,8 +18,9 @@ struct SavedDocument
     QString language;
     // The documents answer last reported another size for this copy.
     bool outdated = false;
+    QString address; // where it was downloaded from
 };
-TVX_JSON_FIELDS(SavedDocument, key, title, language, outdated)
+TVX_JSON_FIELDS(SavedDocument, key, title, language, outdated, address)
 
 // A saved PDF as the library lists it.
 struct LibraryEntry

@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "ProjectView.h"
 #include "Reachability.h"
+#include "Screens.h"
 
 namespace tvx {
 
@@ -35,6 +36,8 @@ void ProjectsManagement::ShowProject(int aProjectIndex)
 }
 
 void ProjectsManagement::HideProjectViewPanel() { ProjectViewPanel.setActive(false); }
+
+void ProjectsManagement::OpenLibrary() { Screens::instance().open(QStringLiteral("LibraryScene")); }
 
 void ProjectsManagement::DeleteProject(int aProjectIndex)
 {

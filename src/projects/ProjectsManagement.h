@@ -43,6 +43,8 @@ public:
     void DeleteConfirmed();
     void HideDeletePanel();
     Q_INVOKABLE void UpdateList();
+    // The library: every saved document, whether a project holds it or not.
+    Q_INVOKABLE void OpenLibrary();
 
     // Relabels the screen, for panels shown after it opened.
     void Relabel() { ApplyLocalization(); }

@@ -51,6 +51,15 @@ Rectangle {
                 }
             }
 
+            // Every saved document, in a project or not, and the search inside them.
+            ProjectsButton {
+                objectName: "btnLibrary"
+                primary: false
+                captionKey: "lblLibraryOpen"
+                caption: "Documents on this device"
+                onClicked: manager.OpenLibrary()
+            }
+
             ColumnLayout {
                 objectName: "ProjectsDataContainer"
                 Layout.fillWidth: true

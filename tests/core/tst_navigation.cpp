@@ -22,7 +22,7 @@ namespace {
 
 const QStringList kButtons{"btnHome",    "btnDownloads", "btnPAVOSearch",  "btnFindDistributor",
                            "btnContact", "btnSettings",  "btnHomeTop",     "btnMenu",
-                           "btnMenuGallery", "btnMenuTickets", "btnMenuPAVOGenerator"};
+                           "btnMenuGallery", "btnMenuTickets", "btnMenuPAVOGenerator", "btnMenuLibrary"};
 
 NavigationManager *bar() { return openController<NavigationManager>(); }
 
@@ -30,7 +30,7 @@ Button *buttonNamed(NavigationManager *nav, const QString &name)
 {
     for (Button *b : {&nav->btnHome, &nav->btnDownloads, &nav->btnPAVOSearch, &nav->btnFindDistributor,
                       &nav->btnContact, &nav->btnSettings, &nav->btnHomeTop, &nav->btnMenu, &nav->btnMenuGallery,
-                      &nav->btnMenuTickets, &nav->btnMenuPAVOGenerator})
+                      &nav->btnMenuTickets, &nav->btnMenuPAVOGenerator, &nav->btnMenuLibrary})
         if (b->objectName() == name)
             return b;
     return nullptr;
@@ -42,7 +42,7 @@ const QHash<QString, QString> kNameKeys{
     {"btnFindDistributor", "lblFindDistributor"}, {"btnContact", "lblContacts"}, {"btnHomeTop", "lblNavHomeTop"},
     {"imp_ProductSearch", "lblSearchProducts"},   {"btnSearchProducts", "lblNavSearch"},
     {"btnSettings", "lblNavSettings"}, {"btnMenu", "lblMenu"},          {"btnMenuGallery", "lblGallery"},
-    {"btnMenuTickets", "lblSupport"}, {"btnMenuPAVOGenerator", "lblSubmitPAVO"}};
+    {"btnMenuTickets", "lblSupport"}, {"btnMenuPAVOGenerator", "lblSubmitPAVO"}, {"btnMenuLibrary", "lblLibrary"}};
 
 // A cached language file giving each name key the text "<code> <key>".
 void writeLanguage(const QString &dataDir, const QString &code)
@@ -102,9 +102,11 @@ private slots:
         QTest::addColumn<bool>("online");
         QTest::addColumn<QStringList>("usable");
         QTest::newRow("online") << true << (kButtons + QStringList{"imp_ProductSearch"});
-        // The menu stays usable: a submission can be prepared offline.
+        // The menu stays usable: a submission can be prepared offline, and
+        // the saved documents are on the device.
         QTest::newRow("offline") << false
-                                 << QStringList{"btnDownloads", "btnContact", "btnMenu", "btnMenuPAVOGenerator"};
+                                 << QStringList{"btnDownloads", "btnContact", "btnMenu", "btnMenuPAVOGenerator",
+                                                "btnMenuLibrary"};
     }
     void networkStateAtOpeningDecidesWhatIsUsable()
     {
@@ -147,6 +149,7 @@ private slots:
         QTest::newRow("tickets") << "OpenTicketsScreen" << "btnMenuTickets" << "TicketsScreen";
         QTest::newRow("contact") << "OpenContactScreen" << "btnContact" << "ContactScene";
         QTest::newRow("projects") << "OpenProjectsManagementScreen" << "btnDownloads" << "ProjectsManagement";
+        QTest::newRow("library") << "OpenLibraryScene" << "btnMenuLibrary" << "LibraryScene";
     }
     void eachOperationAndButtonOpensItsScreen()
     {

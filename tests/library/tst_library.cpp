@@ -44,7 +44,7 @@ QString put(const QString &key, const QByteArray &bytes)
 QString save(const QString &key, const QStringList &pages, const QString &title = {}, const QString &language = {})
 {
     const QString path = put(key, pdfOf(pages));
-    Library::instance().noteSaved(path, title, language);
+    Library::instance().noteSaved(path, title, language, QStringLiteral("https://docs.example/") + key);
     return path;
 }
 
@@ -194,7 +194,7 @@ void TestLibrary::searchRanksAndMarksTheWords()
     QVERIFY(Library::instance().waitUntilIndexed(20000));
     save("3000/F1/PF/never.pdf", {"Nothing here"});
     put("1000/F1/PF/once.pdf", pdfOf({"General notes on erosion of the substrate before work starts."}));
-    Library::instance().noteSaved(DataFolder::root() + "/1000/F1/PF/once.pdf", {}, {});
+    Library::instance().noteSaved(DataFolder::root() + "/1000/F1/PF/once.pdf", {}, {}, {});
     QVERIFY(Library::instance().waitUntilIndexed(20000));
 
     const QList<LibraryHit> hits = Library::instance().search("eros");
