@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "PdfWriter.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,10 +35,7 @@ QByteArray pdfOf(const QStringList &pages)
 QString put(const QString &key, const QByteArray &bytes)
 {
     const QString path = DataFolder::root() + QLatin1Char('/') + key;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    test::writeFile(path, bytes);
     return path;
 }
 

@@ -8,10 +8,9 @@
 #include "PdfWriter.h"
 #include "Screens.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QAbstractItemModel>
-#include <QDir>
-#include <QFile>
 #include <QtTest>
 
 using namespace tvx;
@@ -28,11 +27,7 @@ QString save(const QString &key, const QStringList &pages, const QString &title)
         pdf.addParagraph(pages.at(i));
     }
     const QString path = DataFolder::root() + QLatin1Char('/') + key;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf.finish()) <= 0)
-        qFatal("cannot write %s", qPrintable(path));
-    f.close();
+    writeFile(path, pdf.finish());
     Library::instance().noteSaved(path, title, QStringLiteral("us"), QStringLiteral("https://docs.example/") + key);
     return path;
 }
