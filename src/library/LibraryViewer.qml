@@ -10,12 +10,13 @@ import Tervoxa
 Rectangle {
     id: viewer
     objectName: "pnLibraryViewer"
-    required property LibrarySceneManager controller
-    visible: controller.viewerOpen
+    // Loaded alone (the layout check), it has no controller and stays hidden.
+    property LibrarySceneManager controller
+    visible: controller !== null && controller.viewerOpen
     color: "#eef1f5"
     focus: visible
-    Keys.onBackPressed: controller.CloseViewer()
-    Keys.onEscapePressed: controller.CloseViewer()
+    Keys.onBackPressed: if (controller) controller.CloseViewer()
+    Keys.onEscapePressed: if (controller) controller.CloseViewer()
 
     MouseArea { anchors.fill: parent } // the list below takes no taps
 
@@ -68,7 +69,7 @@ Rectangle {
             Text {
                 objectName: "txtLibraryViewerTitle"
                 Layout.fillWidth: true
-                text: viewer.controller.viewerTitle
+                text: viewer.controller ? viewer.controller.viewerTitle : ""
                 color: "white"
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
@@ -96,7 +97,7 @@ Rectangle {
     PdfDocument {
         id: document
         objectName: "pdfLibraryDocument"
-        source: viewer.controller.viewerSource
+        source: viewer.controller ? viewer.controller.viewerSource : ""
         // The hit's page once the pages are known; a new document starts at its own.
         onStatusChanged: if (status === PdfDocument.Ready) pages.showHit()
     }
@@ -132,7 +133,7 @@ Rectangle {
     Connections {
         target: viewer.controller
         function onViewerChanged() {
-            if (viewer.controller.viewerOpen && document.status === PdfDocument.Ready)
+            if (viewer.controller && viewer.controller.viewerOpen && document.status === PdfDocument.Ready)
                 pages.showHit()
         }
     }
