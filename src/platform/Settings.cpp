@@ -20,7 +20,7 @@ Settings::Settings() { load(qEnvironmentVariable("TERVOXA_CONFIG")); }
 const QStringList &Settings::secretKeys()
 {
     static const QStringList keys{QStringLiteral("apiKey"), QStringLiteral("auth_token"),
-                                  QStringLiteral("sKy"), QStringLiteral("sIV")};
+                                  QStringLiteral("sKy"), QStringLiteral("sIV"), QStringLiteral("org_id")};
     return keys;
 }
 

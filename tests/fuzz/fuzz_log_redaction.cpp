@@ -1,10 +1,12 @@
 // The log's redaction of secrets in text from outside: answer bodies a
 // server echoes the request in, written as a line and as a failed answer's
-// logged body. The secrets are the demo settings' four and one the input
-// brings on its first line (printable ASCII, as keys and tokens are). Each
-// byte 0x01 in the rest splices in a secret in one of the spellings the
-// redaction covers, chosen by the byte after it. No secret may survive in
-// any of those spellings.
+// logged body. The secrets are the demo settings' five and one the input
+// brings on its first line (any printable ASCII, backslashes and quotes
+// included, as keys and tokens are). Each byte 0x01 in the rest splices in a
+// secret in one of the spellings the redaction covers (as it is, in another
+// letter case, percent- or form-encoded, JSON-escaped, HTML references, and
+// an encoding of an encoding), chosen by the byte after it. No secret may
+// survive in any of those spellings.
 #include "BlockingHttp.h"
 #include "FuzzSupport.h"
 
@@ -14,11 +16,13 @@
 
 namespace {
 
-// The demo settings' secrets: a hex key, a hex token, a base64 key and IV.
+// The demo settings' secrets: a hex key, a hex token, a base64 key and IV,
+// the organisation id.
 const QStringList kConfigured{QStringLiteral("c7868cc9a335349c856fcf85f1fe83d1"),
                               QStringLiteral("273aad6aceaa0f9ab84a849b9c0287fc"),
                               QStringLiteral("Ixtjyxsv2n48NY90QNgb4DTuA6yxHFya8TL15tW+wFQ="),
-                              QStringLiteral("ktf/rUawjZ8aK2LoIQmNgg==")};
+                              QStringLiteral("ktf/rUawjZ8aK2LoIQmNgg=="),
+                              QStringLiteral("200745713")};
 
 QString hex(uint v, int width, bool upper)
 {
@@ -68,11 +72,32 @@ QString mixed(const QString &s)
     return out;
 }
 
+// As a form's field: "+" for a blank, the rest percent-encoded as needed.
+QString formEncoded(const QString &s)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(s, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+}
+
+// Numeric character references for every character, as an HTML page may echo.
+QString htmlReferences(const QString &s, bool hex)
+{
+    QString out;
+    for (const char32_t c : s.toUcs4())
+        out += hex ? QStringLiteral("&#x%1;").arg(uint(c), 0, 16) : QStringLiteral("&#%1;").arg(uint(c));
+    return out;
+}
+
 QStringList spellings(const QString &secret)
 {
     QString slashEscaped = secret;
     slashEscaped.replace(QLatin1Char('/'), QLatin1String("\\/"));
     return {secret,
+            formEncoded(secret),
+            QString::fromLatin1(QUrl::toPercentEncoding(asJsonString(secret))),
+            asJsonString(asJsonString(secret)),
+            secret.toHtmlEscaped(),
+            htmlReferences(secret, false),
+            htmlReferences(secret, true).toUpper(),
             secret.toUpper(),
             secret.toLower(),
             swapCase(secret),

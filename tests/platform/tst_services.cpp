@@ -288,6 +288,19 @@ private slots:
                                              << none;
         QTest::newRow("JSON quote and backslash escapes") << "sKy" << QStringLiteral("Qx7\"tK\\2mW9=")
                                                           << QStringLiteral("Qx7\\\"tK\\\\2mW9=") << none << none;
+        // Many backslashes: each may be one character or a two-character escape.
+        const QString slashes = QString(24, QLatin1Char('\\')) + QStringLiteral("\"tK");
+        QTest::newRow("backslashes and a quote, JSON-escaped")
+            << "sKy" << slashes << QString(48, QLatin1Char('\\')) + QStringLiteral("\\\"tK") << none << none;
+        const QString quoted = QStringLiteral("Qx7\"tK\\2 mW9=");
+        QTest::newRow("form-encoded") << "sKy" << quoted << QStringLiteral("Qx7%22tK%5C2+mW9%3D") << none << none;
+        QTest::newRow("escaped, then percent-encoded")
+            << "sKy" << quoted << QStringLiteral("Qx7%5C%22tK%5c%5C2%20mW9=") << none << none;
+        QTest::newRow("JSON inside a JSON string")
+            << "sKy" << quoted << QStringLiteral("Qx7\\\\\\\"tK\\\\\\\\2 mW9=") << none << none;
+        QTest::newRow("HTML character references")
+            << "sKy" << quoted << QStringLiteral("Qx7&quot;tK&#92;2&#x20;mW9&#61;") << none << none;
+        QTest::newRow("compiled-in organisation id") << "org_id" << QString() << QString() << none << none;
         QTest::newRow("upper case") << "sKy" << keyLike << keyLike.toUpper() << none << none;
         QTest::newRow("lower case") << "sKy" << keyLike << keyLike.toLower() << none << none;
         QTest::newRow("upper case, escaped") << "sKy" << keyLike << QStringLiteral("QX7\\/TK\\u002B2MW9=") << none << none;
