@@ -1,5 +1,7 @@
 #include "DescriptionSection.h"
 
+#include "DeviceServices.h"
+
 namespace tvx {
 
 DescriptionSection::DescriptionSection(QObject *parent) : Controller(parent) {}
@@ -11,5 +13,7 @@ void DescriptionSection::SetData(const QString &aTitle, const QString &aContent,
     // The layout draws the section from its toggle, so it is open or closed at once.
     tgAccordion.setOn(isOn);
 }
+
+void DescriptionSection::OpenLink(const QString &link) { DeviceServices::urlOpener().openWebAddress(link); }
 
 } // namespace tvx

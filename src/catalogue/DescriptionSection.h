@@ -22,6 +22,8 @@ public:
 
     void SetData(const QString &aTitle, const QString &aContent, bool isOn);
     bool isOpen() const { return tgAccordion.isOn(); }
+    // A tapped link of the text: the feed's own markup, so only web addresses open.
+    Q_INVOKABLE void OpenLink(const QString &link);
 };
 
 } // namespace tvx

@@ -78,7 +78,7 @@ Rectangle {
             color: Theme.text
             font.pixelSize: Theme.fontBody
             lineHeight: 1.2
-            onLinkActivated: link => Qt.openUrlExternally(link)
+            onLinkActivated: link => controller.OpenLink(link)
         }
     }
 }

@@ -23,7 +23,7 @@ DescriptionSections splitDescription(const QString &input)
         {QStringLiteral("<li>"), QStringLiteral("<indent=3em> \u2022 ")},
         {QStringLiteral("</li>"), QStringLiteral("</indent><br>")},
     };
-    static const QRegularExpression openingLink(QStringLiteral("<( )*a([^>])*>"),
+    static const QRegularExpression openingLink(QStringLiteral("<\\s*a[^>]*>"),
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indentTags(QStringLiteral("<indent=3em>|</indent>"),
                                                QRegularExpression::CaseInsensitiveOption);

@@ -29,14 +29,6 @@ bool userAuthorized()
     return app && app->m_user.m_userAuthorized;
 }
 
-// Only web addresses are handed to the viewer and the share sheet.
-bool isWebAddress(const QString &address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 } // namespace
 
 DocumentLinkManager::DocumentLinkManager(QObject *parent) : Controller(parent) {}
@@ -139,7 +131,7 @@ void DocumentLinkManager::OpenDocument()
 {
     if (!AccessAllowed())
         return;
-    if (!isWebAddress(DocumentURL)) {
+    if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not opened, not a web address: ") + DocumentURL);
         return;
     }
@@ -178,7 +170,7 @@ void DocumentLinkManager::ShareDocument()
 {
     if (!AccessAllowed())
         return;
-    if (!isWebAddress(DocumentURL)) {
+    if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not shared, not a web address: ") + DocumentURL);
         return;
     }

@@ -3,6 +3,7 @@
 #include "Background.h"
 #include "BlockingHttp.h"
 #include "Delegates.h"
+#include "DeviceServices.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "GalleryAnswer.h"
@@ -136,9 +137,8 @@ QString GallerySceneManager::readAnswer(const BlockingResponse &response)
     Log::write(QStringLiteral("Response Code : ") + QString::number(response.status));
     if (response.status != 200)
         return kFailureMarker;
-    const QString text = QString::fromUtf8(response.body);
-    Log::write(text);
-    return text;
+    Log::write(QStringLiteral("Gallery page: %1 bytes").arg(response.body.size()));
+    return QString::fromUtf8(response.body);
 }
 
 Task GallerySceneManager::LoadGallery(int page, QString &result)
@@ -214,16 +214,9 @@ void GallerySceneManager::GridMoved()
         ShowMore();
 }
 
-bool GallerySceneManager::isWebAddress(const QString &url)
-{
-    const QUrl u(url, QUrl::StrictMode);
-    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
-           && !u.host().isEmpty();
-}
-
 void GallerySceneManager::ShowImage(const QString &URL)
 {
-    if (!isWebAddress(URL)) {
+    if (!UrlOpener::isWebAddress(URL)) {
         Log::write(QStringLiteral("Not a web address, not shown: ") + URL);
         return;
     }
@@ -263,7 +256,7 @@ void GallerySceneManager::CloseImageViewer()
 
 void GallerySceneManager::ShowVideo(const QString &URL)
 {
-    if (!isWebAddress(URL)) {
+    if (!UrlOpener::isWebAddress(URL)) {
         Log::write(QStringLiteral("Not a web address, not played: ") + URL);
         return;
     }

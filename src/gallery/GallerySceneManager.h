@@ -92,7 +92,6 @@ public:
 
     // What the media-list answer means, as written to the debug log.
     static QString readAnswer(const BlockingResponse &response);
-    static bool isWebAddress(const QString &url);
 
 signals:
     void loadingChanged();

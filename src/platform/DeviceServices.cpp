@@ -98,15 +98,29 @@ void DeviceServices::resetToDesktop()
     state().videoPlayers = nullptr;
 }
 
-bool DesktopUrlOpener::isAllowedAddress(const QString &address)
+bool UrlOpener::isWebAddress(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("tel") || scheme == QLatin1String("mailto");
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool UrlOpener::openWebAddress(const QString &address)
+{
+    if (!isWebAddress(address)) {
+        Log::write(QStringLiteral("Refused to open address: ") + address);
+        return false;
+    }
+    return open(address);
+}
+
+bool DesktopUrlOpener::isAllowedAddress(const QString &address)
+{
+    if (isWebAddress(address))
+        return true;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("tel") || scheme == QLatin1String("mailto"));
 }
 
 bool DesktopUrlOpener::open(const QString &address)

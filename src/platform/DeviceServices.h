@@ -22,6 +22,12 @@ class UrlOpener
 public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString &address) = 0;
+
+    // An http or https address with a host.
+    static bool isWebAddress(const QString &address);
+    // For addresses from outside (a link in a feed's text): opened only when
+    // a web address, otherwise refused with a log line.
+    bool openWebAddress(const QString &address);
 };
 
 // The share sheet: a text, a title and files.

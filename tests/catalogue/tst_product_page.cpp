@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("opening anchors go, their text and closing tag stay")
             << "<p>See <a href=\"https://x.example/g\">the guide</a>.</p><ul><li>Read <A  HREF='y'>more</a></li></ul>"
             << "See the guide</a>." << "<br> \u2022 Read more</a><br><br>";
+        QTest::newRow("whitespace of any kind before the a")
+            << "<p>A <\ta href=\"file:///etc/passwd\">x</a> B <\r\n a\nhref='y'>z</a></p>" << "A x</a> B z</a>" << "";
         QTest::newRow("replacements are case-sensitive") << "<P>Upper</P><br>rest" << "<P>Upper</P>" << "rest";
         QTest::newRow("both rule forms removed") << "<p>A<hr />B<hr/>C</p>" << "ABC" << "";
     }
@@ -554,6 +556,29 @@ private slots:
         QTest::newRow("intent") << "intent://x#Intent;end" << false;
         QTest::newRow("no scheme") << "d.example/a.pdf" << false;
     }
+    // A link tapped in a description section goes through the app's opener,
+    // which takes only web addresses.
+    void descriptionLinksOpenOnlyWebAddresses_data() { openAndShareOnlyWebAddresses_data(); }
+    void descriptionLinksOpenOnlyWebAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, handedOn);
+        ScreenEnv env;
+        ProductSite site;
+        auto *opener = new RecordingUrlOpener;
+        DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener>(opener));
+        QVERIFY(openPage(env, product()));
+        const auto sections = page()->tr_AcordionContainer.placedItems();
+        QVERIFY(!sections.isEmpty());
+        auto *label = sections[0]->findChild<QQuickItem *>("txtLongDescription");
+        QVERIFY(label);
+        QVERIFY(QMetaObject::invokeMethod(label, "linkActivated", Q_ARG(QString, url)));
+        QCOMPARE(opener->opened, handedOn ? QStringList{url} : QStringList{});
+        if (!handedOn)
+            QVERIFY(Log::contains("Refused to open address: " + url));
+        DeviceServices::resetToDesktop();
+    }
+
     void openAndShareOnlyWebAddresses()
     {
         QFETCH(QString, url);
