@@ -145,7 +145,8 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
         } else {
             clearCards();
             const QString text = request->text();
-            Log::write(QStringLiteral(" response ") + text);
+            // The cards name people, with their addresses and numbers: the size only.
+            Log::write(QStringLiteral(" response %1 characters").arg(text.size()));
             const std::optional<QJsonArray> list = distributorListOf(text);
             txtSavedList.setActive(false);
             if (list) {

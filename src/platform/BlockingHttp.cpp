@@ -4,6 +4,9 @@
 #include "Log.h"
 #include "Settings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace tvx {
 
 BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &url, const HeaderList &headers,
@@ -75,10 +78,18 @@ QByteArray BlockingResponse::header(const QByteArray &name) const
     return {};
 }
 
-void BlockingHttp::logFailedAnswer(const BlockingResponse &response)
+void BlockingHttp::logFailedAnswer(const BlockingResponse &response, Body shown)
 {
     Log::write(QStringLiteral("Request failed, Response Code : ") + QString::number(response.status)
                + QStringLiteral(" \nResponse Message : "));
+    if (shown == Body::SizeOnly) {
+        QString line = QStringLiteral("%1 bytes").arg(response.body.size());
+        const QString code = QJsonDocument::fromJson(response.body).object().value(QLatin1String("errorCode")).toString();
+        if (!code.isEmpty())
+            line += QStringLiteral(", errorCode ") + code.left(64);
+        Log::write(line);
+        return;
+    }
     // Redacted first, so that a cut never leaves part of a secret to be shown.
     QString body = Log::redact(QString::fromUtf8(response.body));
     if (body.size() > kLoggedBodyChars)

@@ -32,8 +32,11 @@ public:
 
     // The two debug-log lines of an answer that carries no usable result:
     // "Request failed, Response Code : <status> \nResponse Message : ", then its
-    // body, redacted and cut to kLoggedBodyChars characters.
-    static void logFailedAnswer(const BlockingResponse &response);
+    // body, redacted and cut to kLoggedBodyChars characters. An answer that may
+    // echo people's names, addresses or texts (the help desk's) has only its
+    // size and its "errorCode" logged instead of the body.
+    enum class Body { Shown, SizeOnly };
+    static void logFailedAnswer(const BlockingResponse &response, Body body = Body::Shown);
     static constexpr int kLoggedBodyChars = 300;
 };
 

@@ -28,8 +28,9 @@ Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
         const QString answer = co_await fetch;
         const DeskComment comment = readCommentDetails(answer);
         text = comment.text;
+        // The texts are the customer's own words: the log has their sizes.
         if (comment.writtenInApp) {
-            Log::write(text);
+            Log::write(QStringLiteral("Comment ") + id + QStringLiteral(": %1 characters").arg(text.size()));
             const AppManager *app = AppManager::find();
             author = app ? app->m_user.m_userFirstName + QLatin1Char(' ') + app->m_user.m_userLastName : QString();
         } else {
@@ -40,10 +41,9 @@ Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
         auto fetch = inBackground([zoho, TicketID, id]() mutable { return zoho.GetConversationDetails(TicketID, id); });
         const QString answer = co_await fetch;
         const DeskThread thread = readThreadDetails(answer);
-        Log::write(QStringLiteral("CONTENT ") + thread.unquoted);
         author = thread.author;
         text = thread.text;
-        Log::write(QStringLiteral("CONTENT ") + text);
+        Log::write(QStringLiteral("CONTENT ") + id + QStringLiteral(": %1 characters").arg(text.size()));
     }
     m_text = text;
     if (text.size() > kLongText) {

@@ -2,6 +2,7 @@
 
 #include "AppManager.h"
 #include "Background.h"
+#include "Delegates.h"
 #include "DeskAnswers.h"
 #include "FrameLoop.h"
 #include "Log.h"
@@ -159,7 +160,8 @@ Task ContactSupportSceneManager::OpenTicket(DeskTicket ticket)
     const QString id = ticket.id;
     auto fetchDetails = inBackground([zoho = m_zoho, id]() mutable { return zoho.GetTicketDetails(id); });
     const QString details = co_await fetchDetails;
-    Log::write(details);
+    Log::write(QStringLiteral("Ticket ") + id + QStringLiteral(" details: ")
+               + (details == kFailureMarker ? details : QStringLiteral("%1 characters").arg(details.size())));
     auto fetchConversations = inBackground([zoho = m_zoho, id]() mutable { return zoho.GetTicketConversations(id); });
     const QString conversations = co_await fetchConversations;
     if (m_convManager && m_manager) {

@@ -65,15 +65,15 @@ QString ZohoLink::exchange(const QByteArray &method, const QString &pathAndQuery
     if (response.status >= 200 && response.status < 300) {
         Log::write(QStringLiteral("Response Code : ") + QString::number(response.status));
         if (response.status == 200) {
-            const QString text = QString::fromUtf8(response.body);
+            // Answers name customers and carry their texts: only the size is logged.
             if (otherSuccess == OtherSuccess::NoResult)
-                Log::write(text);
-            return text;
+                Log::write(QStringLiteral("Response Body : %1 bytes").arg(response.body.size()));
+            return QString::fromUtf8(response.body);
         }
         return otherSuccess == OtherSuccess::Error ? failure : QString();
     }
     // Error statuses, and a redirect that could not be followed: no usable answer.
-    BlockingHttp::logFailedAnswer(response);
+    BlockingHttp::logFailedAnswer(response, BlockingHttp::Body::SizeOnly);
     return failure;
 }
 

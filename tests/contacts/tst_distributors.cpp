@@ -128,7 +128,10 @@ private slots:
         QCOMPARE(names(), (QStringList{"Dock Supplies", "Second"}));
         QVERIFY(!f.location->calls.contains("start 10 10"));
         QVERIFY(Log::containsPart(" requeststring " + f.locator.url() + "/api/geolocation/GetDistributors/json?latitude=53.4084&longitude=-2.9916"));
-        QVERIFY(Log::containsPart(" response [{"));
+        // The answer is logged by its size: the cards' numbers and addresses stay out.
+        QVERIFY(Log::contains(QStringLiteral(" response %1 characters").arg(kTwo.size())));
+        for (const char *personal : {"dock@example.com", "07700 1", "0151 1"})
+            QVERIFY2(!Log::containsPart(personal), personal);
     }
 
     // Waits of one second while the service initializes; the fix is read once

@@ -201,6 +201,9 @@ private slots:
         QCOMPARE(list[0].query, QByteArray("_embed"));
         QCOMPARE(list[0].header("Content-Type"), QByteArray("application/json"));
         QVERIFY(Log::captured().contains("Response Code : 200"));
+        // A page is logged by its size, not whole.
+        QVERIFY(Log::containsPart("Gallery page: "));
+        QVERIFY(!Log::containsPart("media_details"));
 
         // Built in the order of the answer.
         QCOMPARE(g->MyTickets().size(), 4);

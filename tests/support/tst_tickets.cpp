@@ -339,9 +339,13 @@ private slots:
         // Shown reduced to plain formatting: nothing to load, nothing to follow.
         QCOMPARE(shown[10]->txtCommentText.text(), "<p>Use <b>two</b> coatshere</p>");
         QCOMPARE(shown[5]->txtCommentText.text(), "Dear Alex,\nit cures.\nKind regards");
-        QVERIFY(Log::contains("CONTENT Dear Alex,\nit cures.\nKind regards\nSofia Marin\n"));
-        QVERIFY(Log::contains("Heat lamp is on."));
-        QVERIFY(Log::contains("{\"id\":\"11\",\"subject\":\"Pump leak\"}"));
+        // The log has ids and sizes; no name, address or text of the conversation.
+        QVERIFY(Log::contains(QStringLiteral("Ticket 11 details: %1 characters").arg(QByteArray(R"({"id":"11","subject":"Pump leak"})").size())));
+        QVERIFY(Log::contains(QStringLiteral("Comment c2: %1 characters").arg(QString("Heat lamp is on.").size())));
+        QVERIFY(Log::contains(QStringLiteral("CONTENT t1: %1 characters").arg(expected[5].text.size())));
+        for (const char *personal : {"Pump leak", "Heat lamp", "Dear Alex", "Sofia Marin", "Alex Morgan", "Alex M",
+                                     "sofia@desk.example", "alex@example.com", "Nobody Else", "No quote here"})
+            QVERIFY2(!Log::containsPart(personal), personal);
     }
 
     void addingAComment_data()

@@ -185,7 +185,9 @@ void TestZohoLink::requestPerOperation()
         QCOMPARE(result, QString::fromUtf8(answer));
         QCOMPARE(Log::captured(), QStringList{"Response Code : 200"});
     } else {
-        QCOMPARE(Log::captured(), (QStringList{"Response Code : 200", QString::fromUtf8(answer)}));
+        // By its size: help-desk answers carry customers' names and texts.
+        QCOMPARE(Log::captured(),
+                 (QStringList{"Response Code : 200", QStringLiteral("Response Body : %1 bytes").arg(answer.size())}));
     }
 }
 
@@ -226,7 +228,9 @@ void TestZohoLink::statusOutcome_data()
     const QByteArray created = R"({"id":"1480001"})";
     const QByteArray notFound = R"({"errorCode":"URL_NOT_FOUND","message":"The URL is invalid"})";
     const QStringList failed404{"Request failed, Response Code : 404 \nResponse Message : ",
-                                QString::fromUtf8(notFound)};
+                                QStringLiteral("%1 bytes, errorCode URL_NOT_FOUND").arg(notFound.size())};
+    // An error answer that echoes what was sent: its size and error code only.
+    const QByteArray echoed = R"({"errorCode":"INVALID_DATA","message":"ann@example.com, +44 7700 900123: taken"})";
 
     QTest::newRow("contact 201") << "CreateContact" << 201 << created << "error"
                                  << QStringList{"Response Code : 201"};
@@ -239,17 +243,20 @@ void TestZohoLink::statusOutcome_data()
     QTest::newRow("ticket 201") << "CreateTicket" << 201 << created << "" << QStringList{"Response Code : 201"};
 
     QTest::newRow("details 404") << "GetTicketDetails" << 404 << notFound << "error" << failed404;
-    QTest::newRow("contact 422") << "CreateContact" << 422 << QByteArray("invalid email") << "error"
-                                 << QStringList{"Request failed, Response Code : 422 \nResponse Message : ",
-                                                "invalid email"};
+    QTest::newRow("contact 422, echoed") << "CreateContact" << 422 << echoed << "error"
+                                         << QStringList{"Request failed, Response Code : 422 \nResponse Message : ",
+                                                        QStringLiteral("%1 bytes, errorCode INVALID_DATA").arg(echoed.size())};
+    QTest::newRow("contact 422, text") << "CreateContact" << 422 << QByteArray("invalid email ann@example.com") << "error"
+                                       << QStringList{"Request failed, Response Code : 422 \nResponse Message : ",
+                                                      "29 bytes"};
     QTest::newRow("update 401") << "UpdateTicket" << 401 << QByteArray("{}") << ""
-                                << QStringList{"Request failed, Response Code : 401 \nResponse Message : ", "{}"};
+                                << QStringList{"Request failed, Response Code : 401 \nResponse Message : ", "2 bytes"};
     QTest::newRow("comment 500, empty body") << "AddComment" << 500 << QByteArray() << "error"
                                              << QStringList{"Request failed, Response Code : 500 \nResponse Message : ",
-                                                            ""};
+                                                            "0 bytes"};
     // A redirect without an address gives nothing usable either.
     QTest::newRow("details 302") << "GetTicketDetails" << 302 << QByteArray() << "error"
-                                 << QStringList{"Request failed, Response Code : 302 \nResponse Message : ", ""};
+                                 << QStringList{"Request failed, Response Code : 302 \nResponse Message : ", "0 bytes"};
 }
 
 void TestZohoLink::statusOutcome()
