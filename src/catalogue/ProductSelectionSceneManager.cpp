@@ -1,7 +1,6 @@
 #include "ProductSelectionSceneManager.h"
 
 #include "AppManager.h"
-#include "JsonHelper.h"
 #include "Log.h"
 #include "ProductIconManager.h"
 #include "Screens.h"
@@ -23,9 +22,9 @@ void ProductSelectionSceneManager::LoadSeriesProductsData()
         Log::write(QStringLiteral("ProductSelectionScreen: no AppManager"));
         return;
     }
-    bool ok = false;
-    products = JsonHelper::getJsonArray<Product>(m_manager->ProductsData, &ok);
-    if (!ok)
+    m_records = m_manager->productRecords();
+    products = m_records->products();
+    if (!m_records->readable())
         Log::write(QStringLiteral("Product feed unreadable"));
     txtSeriesName.setText(m_manager->CurrentSeries.name);
     txtSeriesSubtitle.setText(m_manager->CurrentSeries.short_description);
@@ -34,15 +33,10 @@ void ProductSelectionSceneManager::LoadSeriesProductsData()
 
 void ProductSelectionSceneManager::ShowSeries(int SeriesID)
 {
-    QList<Product> kept;
-    for (const Product &p : std::as_const(products)) {
-        bool ok = false;
-        const int id = p.series_id.toInt(&ok, 10);
-        // A series_id that is not a decimal number names no series.
-        if (ok && id == SeriesID)
-            kept.append(p);
-    }
-    CreateList(kept);
+    // The list may have been given some other way than from the app's feed.
+    if (!m_records || m_records->products().constData() != products.constData())
+        m_records = ProductRecords::of(products);
+    CreateList(m_records->ofSeries(SeriesID));
 }
 
 void ProductSelectionSceneManager::CreateList(const QList<Product> &seriesProduct)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalizedScene.h"
+#include "ProductRecords.h"
 #include "Records.h"
 #include "UiHandles.h"
 
@@ -29,6 +30,9 @@ public:
     void ShowSeries(int SeriesID);
     void CreateList(const QList<Product> &seriesProduct);
     Q_INVOKABLE void GetBack();
+
+private:
+    std::shared_ptr<const ProductRecords> m_records;
 };
 
 } // namespace tvx

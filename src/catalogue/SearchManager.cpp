@@ -2,14 +2,9 @@
 
 #include "AppManager.h"
 #include "FrameLoop.h"
-#include "JsonHelper.h"
 #include "Log.h"
 #include "Screens.h"
 #include "UISearchResultManager.h"
-
-#include <QStringMatcher>
-
-#include <algorithm>
 
 namespace tvx {
 
@@ -29,9 +24,8 @@ void SearchManager::start()
     if (!m_manager) {
         Log::write(QStringLiteral("SearchProductScene: no AppManager"));
     } else {
-        bool ok = false;
-        setProducts(JsonHelper::getJsonArray<Product>(m_manager->ProductsData, &ok));
-        if (!ok && !m_manager->ProductsData.isEmpty())
+        setRecords(m_manager->productRecords());
+        if (!m_records->readable())
             Log::write(QStringLiteral("Product feed unreadable"));
     }
     clearResults();
@@ -44,20 +38,12 @@ void SearchManager::start()
     ApplyLocalization();
 }
 
-void SearchManager::setProducts(QList<Product> feed)
+void SearchManager::setProducts(QList<Product> feed) { setRecords(ProductRecords::of(std::move(feed))); }
+
+void SearchManager::setRecords(std::shared_ptr<const ProductRecords> records)
 {
-    products = std::move(feed);
-    m_lowered.clear();
-    m_ends.clear();
-    m_ends.reserve(products.size());
-    for (const Product &p : std::as_const(products)) {
-        for (const QString *text : {&p.name, &p.short_description, &p.long_description}) {
-            m_lowered += text->toLower();
-            m_lowered += QChar(0);
-        }
-        m_ends.append(m_lowered.size());
-    }
-    m_lowered.squeeze();
+    m_records = records ? std::move(records) : ProductRecords::of({});
+    products = m_records->products();
 }
 
 void SearchManager::SearchText()
@@ -121,36 +107,7 @@ Task SearchManager::PrepareList()
 
 QList<Product> SearchManager::SearchWords(const QString &aToSearch) const
 {
-    // The text is used whole (not split, not trimmed); both sides lower-cased,
-    // compared ordinally, the descriptions as stored. A product matches when
-    // its name, short or long description holds the text; which one does not
-    // change the result, so one scan finds the first hit of each product.
-    const QString needle = aToSearch.toLower();
-    QList<Product> out;
-    if (needle.isEmpty())
-        return out;
-    const QStringView texts(m_lowered);
-    if (needle.contains(QChar(0))) {
-        // The one text that could run across the separators: field by field.
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < m_ends.size(); ++i) {
-            const QStringView product = texts.mid(start, m_ends[i] - start);
-            for (QStringView field : product.split(QChar(0), Qt::KeepEmptyParts))
-                if (field.contains(needle)) {
-                    out.append(products[i]);
-                    break;
-                }
-            start = m_ends[i];
-        }
-        return out;
-    }
-    const QStringMatcher matcher(needle, Qt::CaseSensitive);
-    auto product = m_ends.cbegin();
-    for (qsizetype at = matcher.indexIn(texts); at >= 0; at = matcher.indexIn(texts, *product)) {
-        product = std::upper_bound(product, m_ends.cend(), at);
-        out.append(products[product - m_ends.cbegin()]);
-    }
-    return out;
+    return m_records ? m_records->search(aToSearch) : QList<Product>();
 }
 
 void SearchManager::GoHome() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }

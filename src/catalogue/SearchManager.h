@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalizedScene.h"
+#include "ProductRecords.h"
 #include "Records.h"
 #include "Task.h"
 #include "UiHandles.h"
@@ -10,6 +11,8 @@
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace tvx {
 
@@ -48,6 +51,8 @@ public:
     // Takes the feed and prepares its lower-cased texts once, so that a
     // keystroke costs only the substring tests.
     void setProducts(QList<Product> feed);
+    // Takes records already prepared (the app's current feed).
+    void setRecords(std::shared_ptr<const ProductRecords> records);
 
     bool searched() const { return m_finished; }
     int resultCount() const { return int(m_SearchResults.size()); }
@@ -59,11 +64,7 @@ private:
     void everyFrame();
     void clearResults();
 
-    // The lower-cased name, short and long description of every product,
-    // one after the other, each ended by U+0000; m_ends[i] is the offset just
-    // past product i. One scan of one text finds the products in feed order.
-    QString m_lowered;
-    QList<qsizetype> m_ends;
+    std::shared_ptr<const ProductRecords> m_records;
     // Every SearchData starts a new run; a PrepareList of an earlier run ends
     // after its wait without touching the list.
     quint64 m_run = 0;

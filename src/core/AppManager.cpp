@@ -1,5 +1,6 @@
 #include "AppManager.h"
 
+#include "Background.h"
 #include "Classes.h"
 #include "DataFolder.h"
 #include "Delegates.h"
@@ -162,7 +163,41 @@ void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const Q
 
 void AppManager::ReadProductsData()
 {
-    ProductsData = Classes::LoadDataFile(QStringLiteral("Products"), ProductsFileName(CurrentLanguage));
+    SetProductsData(Classes::LoadDataFile(QStringLiteral("Products"), ProductsFileName(CurrentLanguage)));
+}
+
+namespace {
+// The same text: the same shared buffer (the cheap case), else equal contents.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
+void AppManager::SetProductsData(QString data)
+{
+    ProductsData = std::move(data);
+    if (m_records && sameText(m_records->source(), ProductsData))
+        return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const ProductRecords>>>();
+    m_readingSource = ProductsData;
+    m_reading = promise->get_future().share();
+    detail::runOnWorker([promise, text = ProductsData] { promise->set_value(ProductRecords::parse(text)); });
+}
+
+std::shared_ptr<const ProductRecords> AppManager::productRecords()
+{
+    if (m_records && sameText(m_records->source(), ProductsData))
+        return m_records;
+    if (m_reading.valid() && sameText(m_readingSource, ProductsData)) {
+        // Waiting for the worker already reading it is never slower than reading it again.
+        m_records = m_reading.get();
+    } else {
+        m_records = ProductRecords::parse(ProductsData);
+    }
+    m_reading = {};
+    m_readingSource.clear();
+    return m_records;
 }
 
 } // namespace tvx

@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "FeedCheck.h"
+#include "ProductRecords.h"
 #include "Records.h"
 #include "UserNotice.h"
 
@@ -9,6 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace tvx {
 
@@ -52,6 +55,14 @@ public:
     void OnProductsDataLoaded(const QString &RemoteProductsData, const QString &language);
     void ReadProductsData();
 
+    // Takes the feed text just read from its file and starts reading its
+    // records on a worker thread, so that no screen parses it again.
+    void SetProductsData(QString data);
+    // The records of ProductsData as it stands: those read on the worker
+    // (waited for if still being read), or read here when the text was set
+    // some other way.
+    std::shared_ptr<const ProductRecords> productRecords();
+
     // The feed cache rule: the answer replaces the cached file of `aFolder` /
     // `aName` unless it is the failure marker, not a valid feed of `kind`, or
     // equal to the cached text.
@@ -70,6 +81,9 @@ public:
 
 private:
     QList<UserFailure> m_pendingNotices;
+    std::shared_ptr<const ProductRecords> m_records;
+    QString m_readingSource;
+    std::shared_future<std::shared_ptr<const ProductRecords>> m_reading;
 };
 
 } // namespace tvx
