@@ -30,6 +30,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QQuickWindow>
@@ -45,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -448,6 +452,74 @@ void BM_ProductPictures(benchmark::State &state)
                                                   g_bench->productTargets, [](tvx::ProductIconManager *) { return 0.0; });
 }
 
+// The same product list with every picture already in the image cache: no
+// network, only building the list, reading and decoding the files and drawing.
+void BM_ProductPicturesCached(benchmark::State &state)
+{
+    Bench &b = *g_bench;
+    tvx::AppManager::find()->CurrentSeries = b.productSeries;
+    auto zeroWait = [](tvx::ProductIconManager *) { return 0.0; };
+    const QString screen = QStringLiteral("ProductSelectionScreen");
+    // Fills the cache once.
+    if (!timeList<tvx::ProductIconManager>(screen, int(b.productTargets.size()), *b.frames, zeroWait).ok) {
+        state.SkipWithError("a picture did not come");
+        return;
+    }
+    std::vector<double> total, set;
+    for (auto _ : state) {
+        const ListTiming t = timeList<tvx::ProductIconManager>(screen, int(b.productTargets.size()), *b.frames, zeroWait);
+        if (!t.ok) {
+            state.SkipWithError("a cached picture was not shown");
+            return;
+        }
+        total.push_back(t.totalMs);
+        set.push_back(t.setMs);
+        state.SetIterationTime(t.totalMs / 1000.0);
+    }
+    state.counters["app_ms"] = median(total);
+    state.counters["app_set_ms"] = median(set);
+}
+
+// A feed of about 10,000 products and 16 MB made from the demo feed: its
+// products first, as served, then copies under other numbers and in series
+// of their own, their long descriptions lengthened. The list timed shows the
+// same tiles as with the demo feed.
+QString bigFeed(const QString &demoFeed, int products, qsizetype bytes)
+{
+    const QJsonArray demo = QJsonDocument::fromJson(demoFeed.toUtf8()).array();
+    QJsonArray out = demo;
+    const qsizetype perCopy = bytes / products;
+    for (int k = 0; out.size() < products && !demo.isEmpty(); ++k) {
+        QJsonObject p = demo.at(k % demo.size()).toObject();
+        p[QStringLiteral("number")] = p.value(QStringLiteral("number")).toString() + QStringLiteral("-c") + QString::number(k);
+        p[QStringLiteral("series_id")] = QString::number(90000 + k % 40);
+        QString description = p.value(QStringLiteral("long_description")).toString();
+        if (description.isEmpty())
+            description = QStringLiteral("<p>Long description.</p>");
+        const QString unit = description;
+        while (description.size() < perCopy - 400)
+            description += unit;
+        p[QStringLiteral("long_description")] = description;
+        out.append(p);
+    }
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+void BM_ProductPicturesBigFeed(benchmark::State &state)
+{
+    tvx::AppManager *app = tvx::AppManager::find();
+    const QString demo = app->ProductsData;
+    const QString big = bigFeed(demo, 10000, 16 * 1000 * 1000);
+    // As after start-up: the feed read from its file, its records read on a worker.
+    app->SetProductsData(big);
+    const auto records = app->productRecords();
+    state.counters["feed_mb"] = double(big.toUtf8().size()) / 1e6;
+    state.counters["feed_products"] = double(records->products().size());
+    timeListAgainstPlain<tvx::ProductIconManager>(state, QStringLiteral("ProductSelectionScreen"),
+                                                  g_bench->productTargets, [](tvx::ProductIconManager *) { return 0.0; });
+    app->SetProductsData(demo);
+}
+
 bool allPictures()
 {
     const auto tiles = tilesShown<tvx::SeriesIconManager>();
@@ -521,10 +593,10 @@ int main(int argc, char **argv)
         ->Iterations(25)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ProductPictures", BM_ProductPictures)
-        ->Iterations(25)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (auto [name, fn] : {std::pair{"BM_ProductPictures", &BM_ProductPictures},
+                            std::pair{"BM_ProductPicturesCached", &BM_ProductPicturesCached},
+                            std::pair{"BM_ProductPicturesBigFeed", &BM_ProductPicturesBigFeed}})
+        benchmark::RegisterBenchmark(name, fn)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,10 +8,9 @@
 #include "DeviceServices.h"
 #include "Download.h"
 #include "FrameLoop.h"
-#include "Http.h"
 #include "Library.h"
-#include "Loaders.h"
 #include "Log.h"
+#include "PictureFetch.h"
 #include "PAVORequest.h"
 #include "ProjectsScene.h"
 
@@ -56,21 +55,19 @@ Task PAVO_ResultManager::DownloadImage(QString MediaUrl)
 {
     setFlag(m_loadingPicture, true);
     co_await seconds(0.5);
-    auto request = Http::get(MediaUrl);
-    co_await completion(request);
+    FetchedPicture got;
+    // No wider than the item shows it; decoded off the UI thread.
+    co_await fetchPicture(MediaUrl, QSize(kPictureWidth, kPictureWidth * 16), Pictures::Fit::Inside, got);
     setFlag(m_loadingPicture, false);
-    if (!request->succeeded()) {
-        Log::write(request->errorText());
+    if (!got.answered) {
+        Log::write(got.errorText);
         co_return;
     }
-    QImage picture = LoadHelper::spriteFromBytes(request->body());
-    if (picture.isNull()) {
+    if (got.picture.isNull()) {
         Log::write(QStringLiteral("Case-study picture unreadable: ") + MediaUrl);
         co_return;
     }
-    if (picture.width() > kPictureWidth)
-        picture = picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
-    tempTex = picture;
+    tempTex = got.picture;
     im_Pic.setSprite(tempTex);
 }
 

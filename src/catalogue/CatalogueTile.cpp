@@ -1,12 +1,14 @@
 #include "CatalogueTile.h"
 
 #include "AppManager.h"
+#include "Background.h"
 #include "DataFolder.h"
+#include "Endpoints.h"
 #include "FrameLoop.h"
 #include "ImageCache.h"
 #include "Loaders.h"
 #include "Log.h"
-#include "Background.h"
+#include "PictureFetch.h"
 #include "Pictures.h"
 #include "SpriteImage.h"
 
@@ -43,91 +45,111 @@ void CatalogueTile::setDecoding(int delta)
         emit loadingChanged();
 }
 
-namespace {
-Pictures::Fit fitOf(const SpriteImage *element)
+void CatalogueTile::setPicture(const QString &key, const QString &lookupFields, const QString &member, Image &target)
 {
-    return element && element->fillMode() == SpriteImage::PreserveAspectCrop ? Pictures::Fit::Cover : Pictures::Fit::Inside;
-}
-} // namespace
-
-CatalogueTile::Cached CatalogueTile::showCached(const QString &key, Image &target)
-{
-    const auto file = ImageCache::path(key);
-    if (!file)
-        return Cached::Refused;
-    if (!DataFolder::exists(*file))
-        return Cached::Missing;
-    startTask(this, showFile(*file, target));
-    return Cached::Shown;
+    m_key = key;
+    m_lookupFields = lookupFields;
+    m_member = member;
+    m_target = &target;
 }
 
-Task CatalogueTile::showFile(QString file, Image &target)
+void CatalogueTile::loadPicture()
+{
+    const auto file = ImageCache::path(m_key);
+    if (!file) {
+        setLoading(false);
+        return;
+    }
+    if (!DataFolder::exists(*file)) {
+        lookUp();
+        return;
+    }
+    startTask(this, showFile(*file));
+    setLoading(false);
+}
+
+void CatalogueTile::lookUp()
+{
+    setLoading(true);
+    startTask(this, JsonHelper::LoadJson(Endpoints::productImageLookup(m_key, m_lookupFields),
+                                         OnFileLoadedDelegate(this, &CatalogueTile::OnThumbnailFileLoaded)));
+}
+
+Task CatalogueTile::showFile(QString file)
 {
     setDecoding(+1);
-    const QSize shown = Pictures::shownSize(target.element());
-    const Pictures::Fit fit = fitOf(target.element());
+    SpriteImage *element = m_target ? m_target->element() : nullptr;
+    const QSize shown = Pictures::shownSize(element);
+    const Pictures::Fit fit = Pictures::fitOf(element);
+    struct Read
+    {
+        QImage picture;
+        bool read = false; // the whole file was read
+    };
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    auto decoding = inBackground([file, shown, fit] {
+    auto reading = inBackground([file, shown, fit] {
         QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? Pictures::decode(f.readAll(), shown, fit) : QImage();
+        Read out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QByteArray bytes = f.readAll();
+        out.read = f.error() == QFileDevice::NoError;
+        if (out.read)
+            out.picture = Pictures::decode(bytes, shown, fit);
+        return out;
     });
-    const QImage picture = co_await decoding;
-    if (picture.isNull()) {
-        // Not kept: the next time the tile is made it is fetched again.
-        Log::write(QStringLiteral("Cached image is no whole picture, removed: ") + file);
-        QFile::remove(file);
+    const Read got = co_await reading;
+    if (!got.picture.isNull()) {
+        showPicture(m_target ? m_target->element() : nullptr, got.picture);
     } else {
-        target.setOverrideSprite(picture);
+        // One failed read is no proof that the copy is lost: it stays until a
+        // whole picture downloaded now replaces it.
+        Log::write((got.read ? QStringLiteral("Cached image is no whole picture, fetched again: ")
+                             : QStringLiteral("Cached image could not be read, fetched again: "))
+                   + file);
+        lookUp();
     }
     setDecoding(-1);
 }
 
-void CatalogueTile::downloadPicture(const QString &lookupAnswer, const QString &member, OnImageLoadedDelegate done)
+void CatalogueTile::OnThumbnailFileLoaded(QString thumbnailData)
 {
-    const QString address = ImageCache::imageAddress(lookupAnswer, member);
+    const QString address = ImageCache::imageAddress(thumbnailData, m_member);
     if (address.isEmpty()) {
         setLoading(false);
         return;
     }
-    startTask(this, LoadHelper::LoadImage(address, std::move(done)));
+    startTask(this, LoadHelper::LoadImage(address, OnImageLoadedDelegate(this, &CatalogueTile::OnImageLoaded)));
 }
 
-void CatalogueTile::storeAndShow(const QString &key, const std::optional<QByteArray> &bytes, Image &target)
+void CatalogueTile::OnImageLoaded(std::optional<QByteArray> ImageData)
 {
-    const auto file = ImageCache::path(key);
-    if (bytes && file)
-        startTask(this, storeAndShowTask(*file, *bytes, target));
+    const auto file = ImageCache::path(m_key);
+    if (ImageData && file)
+        startTask(this, showAndStore(*file, *ImageData));
     setLoading(false);
 }
 
-Task CatalogueTile::storeAndShowTask(QString file, QByteArray bytes, Image &target)
+Task CatalogueTile::showAndStore(QString file, QByteArray bytes)
 {
     setDecoding(+1);
-    const QSize shown = Pictures::shownSize(target.element());
-    const Pictures::Fit fit = fitOf(target.element());
-    // Decoded and stored off the UI thread. The file is checked whenever it is
-    // read (see showFile), so the write need not wait for the disk.
-    struct Stored
-    {
-        QImage picture;
-        QString failure; // the write's, to report here
-    };
-    auto storing = inBackground([file, bytes, shown, fit] {
-        Stored out{Pictures::decode(bytes, shown, fit), QString()};
-        if (!out.picture.isNull())
-            out.failure = DataFolder::writeBytesQuietly(file, bytes, false);
-        return out;
-    });
-    const Stored stored = co_await storing;
-    // Only a whole picture is kept: a cached file is never looked up again,
-    // so a broken or truncated one would leave the tile without its picture for good.
-    if (stored.picture.isNull())
+    SpriteImage *element = m_target ? m_target->element() : nullptr;
+    QImage picture;
+    co_await decodePicture(bytes, Pictures::shownSize(element), Pictures::fitOf(element), picture);
+    // Only a whole picture is kept: a broken or truncated one is fetched again next time.
+    if (picture.isNull()) {
         Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + file);
-    else if (stored.failure.isEmpty())
-        target.setOverrideSprite(stored.picture);
-    else
-        DataFolder::reportWriteFailure(stored.failure);
+        setDecoding(-1);
+        co_return;
+    }
+    showPicture(m_target ? m_target->element() : nullptr, picture);
     setDecoding(-1);
+    // Stored once shown, off the UI thread. The file is checked whenever it
+    // is read (see showFile), so the write need not wait for the disk.
+    auto storing = inBackground([file, bytes] { return DataFolder::writeBytesQuietly(file, bytes, false); });
+    const QString failure = co_await storing;
+    if (!failure.isEmpty())
+        DataFolder::reportWriteFailure(failure);
 }
 
 } // namespace tvx

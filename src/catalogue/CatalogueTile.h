@@ -13,8 +13,8 @@ namespace tvx {
 
 class AppManager;
 
-// What the series and product tiles share: the shared state, found when the
-// tile starts, and whether its picture is still on the way.
+// What the series, product and search-result tiles share: the shared state,
+// found when the tile starts, and the tile's picture with its loading state.
 class CatalogueTile : public tvx::Controller
 {
     Q_OBJECT
@@ -33,26 +33,37 @@ public:
     // The shared state, also for a tap that comes before the tile has started.
     AppManager *manager();
 
+    // The media lookup answered: the member named by the tile's kind is
+    // downloaded, unless it is missing or "Null".
+    void OnThumbnailFileLoaded(QString thumbnailData);
+    // The picture downloaded (or no value): shown, then stored in the image cache.
+    void OnImageLoaded(std::optional<QByteArray> ImageData);
+
 signals:
     void loadingChanged();
 
 protected:
     void setLoading(bool on);
 
-    // The image cache, shared by every kind of tile: the picture of `key`
-    // (a series slug or a product number) shown from the data folder, looked
-    // up in a media-site answer, and stored once downloaded. Pictures are
-    // decoded off the UI thread at the size the element shows them; a
-    // download is stored only when it is a whole picture.
-    enum class Cached { Shown, Missing, Refused };
-    Cached showCached(const QString &key, Image &target);
-    void downloadPicture(const QString &lookupAnswer, const QString &member, OnImageLoadedDelegate done);
-    void storeAndShow(const QString &key, const std::optional<QByteArray> &bytes, Image &target);
+    // Which picture the tile shows: the cached picture of `key` (a series
+    // slug or a product number), else the member `member` of the media
+    // lookup of `key` with the fields `lookupFields`, shown in `target`.
+    void setPicture(const QString &key, const QString &lookupFields, const QString &member, Image &target);
+    // The one tile loader: the picture from the image cache, decoded off the
+    // UI thread at the size shown; else looked up, downloaded, shown and
+    // cached. Only a whole picture is kept; a cached file that cannot be read
+    // or decoded is not deleted for it, but fetched again and replaced.
+    void loadPicture();
 
 private:
-    Task showFile(QString file, Image &target);
-    Task storeAndShowTask(QString file, QByteArray bytes, Image &target);
+    void lookUp();
+    Task showFile(QString file);
+    Task showAndStore(QString file, QByteArray bytes);
     void setDecoding(int delta);
+    QString m_key;
+    QString m_lookupFields;
+    QString m_member;
+    Image *m_target = nullptr;
     bool m_loading = false;
     int m_decoding = 0;
 };

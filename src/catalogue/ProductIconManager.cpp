@@ -1,9 +1,6 @@
 #include "ProductIconManager.h"
 
 #include "AppManager.h"
-#include "Endpoints.h"
-#include "FrameLoop.h"
-#include "Loaders.h"
 #include "Screens.h"
 
 namespace tvx {
@@ -19,24 +16,9 @@ void ProductIconManager::SetData(Product data)
 
 void ProductIconManager::LoadThumbnailData()
 {
-    if (showCached(productData.number, imThumbnail) != Cached::Missing)
-        return;
-    setLoading(true);
-    startTask(this, JsonHelper::LoadJson(
-                        Endpoints::productImageLookup(
-                            productData.number, QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
-                        OnFileLoadedDelegate(this, &ProductIconManager::OnThumbnailFileLoaded)));
-}
-
-void ProductIconManager::OnThumbnailFileLoaded(QString thumbnailData)
-{
-    downloadPicture(thumbnailData, QStringLiteral("featured_image_thumbnail"),
-                    OnImageLoadedDelegate(this, &ProductIconManager::OnImageLoaded));
-}
-
-void ProductIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
-{
-    storeAndShow(productData.number, ImageData, imThumbnail);
+    setPicture(productData.number, QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail"),
+               QStringLiteral("featured_image_thumbnail"), imThumbnail);
+    loadPicture();
 }
 
 void ProductIconManager::ShowProduct()

@@ -4,10 +4,7 @@
 #include "Records.h"
 #include "UiHandles.h"
 
-#include <QByteArray>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 namespace tvx {
 
@@ -27,8 +24,6 @@ public:
 
     void SetData(Product data);
     void LoadThumbnailData();
-    void OnThumbnailFileLoaded(QString thumbnailData);
-    void OnImageLoaded(std::optional<QByteArray> ImageData);
     Q_INVOKABLE void ShowProduct();
 };
 

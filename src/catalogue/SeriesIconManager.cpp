@@ -1,9 +1,7 @@
 #include "SeriesIconManager.h"
 
 #include "AppManager.h"
-#include "Endpoints.h"
 #include "FrameLoop.h"
-#include "Loaders.h"
 #include "Screens.h"
 
 #include <QRandomGenerator>
@@ -26,24 +24,9 @@ Task SeriesIconManager::LoadThumbnailData()
     // Spreads the lookups of a freshly built list over several frames.
     lookupDelay = 0.01 + 0.09 * QRandomGenerator::global()->generateDouble();
     co_await seconds(lookupDelay);
-    if (showCached(SeriesData.slug, imThumbnail) != Cached::Missing) {
-        setLoading(false);
-        co_return;
-    }
-    startTask(this, JsonHelper::LoadJson(
-                        Endpoints::productImageLookup(SeriesData.slug, QStringLiteral("&_fields=title,featured_image_medium,id")),
-                        OnFileLoadedDelegate(this, &SeriesIconManager::OnThumbnailFileLoaded)));
-}
-
-void SeriesIconManager::OnThumbnailFileLoaded(QString thumbnailData)
-{
-    downloadPicture(thumbnailData, QStringLiteral("featured_image_medium"),
-                    OnImageLoadedDelegate(this, &SeriesIconManager::OnImageLoaded));
-}
-
-void SeriesIconManager::OnImageLoaded(std::optional<QByteArray> ImageData)
-{
-    storeAndShow(SeriesData.slug, ImageData, imThumbnail);
+    setPicture(SeriesData.slug, QStringLiteral("&_fields=title,featured_image_medium,id"),
+               QStringLiteral("featured_image_medium"), imThumbnail);
+    loadPicture();
 }
 
 void SeriesIconManager::ShowSeriesProducts()

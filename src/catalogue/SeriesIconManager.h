@@ -5,10 +5,7 @@
 #include "Task.h"
 #include "UiHandles.h"
 
-#include <QByteArray>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 namespace tvx {
 
@@ -32,8 +29,6 @@ public:
 
     void SetData(Series data);
     Task LoadThumbnailData();
-    void OnThumbnailFileLoaded(QString thumbnailData);
-    void OnImageLoaded(std::optional<QByteArray> ImageData);
     Q_INVOKABLE void ShowSeriesProducts();
 };
 

@@ -1,9 +1,6 @@
 #include "UISearchResultManager.h"
 
 #include "AppManager.h"
-#include "Endpoints.h"
-#include "FrameLoop.h"
-#include "Loaders.h"
 #include "Screens.h"
 
 #include <QRegularExpression>
@@ -25,24 +22,9 @@ void UISearchResultManager::SetData(Product aData, AppManager *aManager)
 
 void UISearchResultManager::LoadThumbnailData()
 {
-    if (showCached(m_Data.number, im_ProdImage) != Cached::Missing)
-        return;
-    setLoading(true);
-    startTask(this, JsonHelper::LoadJson(
-                        Endpoints::productImageLookup(
-                            m_Data.number, QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
-                        OnFileLoadedDelegate(this, &UISearchResultManager::OnThumbnailFileLoaded)));
-}
-
-void UISearchResultManager::OnThumbnailFileLoaded(QString thumbnailData)
-{
-    downloadPicture(thumbnailData, QStringLiteral("featured_image_thumbnail"),
-                    OnImageLoadedDelegate(this, &UISearchResultManager::OnImageLoaded));
-}
-
-void UISearchResultManager::OnImageLoaded(std::optional<QByteArray> ImageData)
-{
-    storeAndShow(m_Data.number, ImageData, im_ProdImage);
+    setPicture(m_Data.number, QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail"),
+               QStringLiteral("featured_image_thumbnail"), im_ProdImage);
+    loadPicture();
 }
 
 QString UISearchResultManager::StripHTML(const QString &HTMLText)

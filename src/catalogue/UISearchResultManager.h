@@ -4,11 +4,8 @@
 #include "Records.h"
 #include "UiHandles.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 namespace tvx {
 
@@ -31,8 +28,6 @@ public:
 
     void SetData(Product aData, AppManager *aManager);
     void LoadThumbnailData();
-    void OnThumbnailFileLoaded(QString thumbnailData);
-    void OnImageLoaded(std::optional<QByteArray> ImageData);
     // Lighter than the app's HTML conversion: tags and "&nbsp;" become spaces,
     // the ends are trimmed; other entities and runs of spaces stay.
     static QString StripHTML(const QString &HTMLText);

@@ -4,6 +4,7 @@
 #include "FrameLoop.h"
 #include "Http.h"
 #include "Log.h"
+#include "PictureFetch.h"
 #include "SpriteImage.h"
 
 #include <QFileInfo>
@@ -12,7 +13,6 @@ namespace tvx {
 
 Task JsonHelper::LoadJson(QString URL, OnFileLoadedDelegate callback)
 {
-    co_await endOfFrame();
     auto request = Http::get(URL);
     co_await completion(request);
     QString result;
@@ -28,15 +28,13 @@ Task JsonHelper::LoadJson(QString URL, OnFileLoadedDelegate callback)
 
 Task LoadHelper::LoadImage(QString URL, OnImageLoadedDelegate callback)
 {
-    co_await endOfFrame();
-    auto request = Http::get(URL);
-    co_await completion(request);
+    FetchedPicture got;
+    co_await downloadPicture(std::move(URL), got);
     std::optional<QByteArray> result;
-    if (!request->succeeded())
-        Log::write(request->errorText());
+    if (!got.answered)
+        Log::write(got.errorText);
     else
-        result = request->body();
-    request.reset();
+        result = std::move(got.bytes);
     callback(result);
 }
 
@@ -52,17 +50,17 @@ QImage LoadHelper::spriteFromBytes(const QByteArray &bytes)
 Task LoadHelper::LoadRemoteImageIntoSprite(QString RemoteImagePath, Image &imTarget)
 {
     QPointer<SpriteImage> target = imTarget.element();
-    co_await endOfFrame();
-    auto request = Http::get(RemoteImagePath);
-    co_await completion(request);
-    if (request->outcome() == HttpOutcome::NetworkError) {
-        Log::write(request->errorText());
+    FetchedPicture got;
+    co_await downloadPicture(std::move(RemoteImagePath), got);
+    if (got.networkFailure) {
+        Log::write(got.errorText);
         co_return;
     }
-    const QImage sprite = spriteFromBytes(request->body());
+    // An error page is no picture either: the element is left as it was.
+    QImage sprite;
+    co_await decodePicture(std::move(got.bytes), Pictures::shownSize(target), Pictures::fitOf(target), sprite);
     if (target && !sprite.isNull())
-        target->setOverrideSprite(sprite);
-    request.reset();
+        showPicture(target, sprite);
 }
 
 void LoadHelper::LoadLocalImageIntoSprite(const QString &LocalImagePath, Image &imTarget)

@@ -86,6 +86,11 @@ QImage decode(const QByteArray &bytes, QSize shown, Fit fit)
     return picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
+Fit fitOf(const SpriteImage *element)
+{
+    return element && element->fillMode() == SpriteImage::PreserveAspectCrop ? Fit::Cover : Fit::Inside;
+}
+
 QSize shownSize(const SpriteImage *element, QSize fallback)
 {
     qreal ratio = 1;

@@ -24,6 +24,9 @@ bool isWhole(const QByteArray &bytes);
 // when the bytes are not a whole picture.
 QImage decode(const QByteArray &bytes, QSize shown = QSize(), Fit fit = Fit::Inside);
 
+// The fit of an element's fill mode: a cropping element is covered.
+Fit fitOf(const SpriteImage *element);
+
 // Device pixels an element shows a picture at, from its size and its
 // window's pixel ratio; `fallback` (logical pixels) while it has no size yet.
 QSize shownSize(const SpriteImage *element, QSize fallback = QSize(512, 512));

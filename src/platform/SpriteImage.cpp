@@ -1,10 +1,38 @@
 #include "SpriteImage.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
 
 namespace tvx {
+
+namespace {
+const char kFrameAsked[] = "tvxFrameAsked";
+
+// A changed picture is drawn in the frame asked for here, once the events at
+// hand are handled (several pictures landing together share it), instead of
+// at the platform's next update, which may be several milliseconds away.
+void drawSoon(QQuickWindow *window)
+{
+    if (!window || !window->isExposed() || window->property(kFrameAsked).toBool())
+        return;
+    window->setProperty(kFrameAsked, true);
+    QMetaObject::invokeMethod(
+        window,
+        [w = QPointer<QQuickWindow>(window)] {
+            if (!w)
+                return;
+            w->setProperty(kFrameAsked, false);
+            if (!w->isExposed())
+                return;
+            QEvent frame(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(w, &frame);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
 
 SpriteImage::SpriteImage(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
@@ -80,6 +108,7 @@ void SpriteImage::refresh()
     }
     m_textureDirty = true;
     update();
+    drawSoon(window());
     emit pictureChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "AppManager.h"
+#include "Background.h"
 #include "Controller.h"
 #include "JsonHelper.h"
 #include "Log.h"
@@ -225,7 +226,8 @@ private slots:
         QTest::newRow("not a picture") << good << 200 << "html" << false;
         // Decodes in part, but is no whole picture: not kept, so fetched again next time.
         QTest::newRow("truncated jpeg") << good << 200 << "truncated" << false;
-        // Stored on a worker; a picture that cannot be stored is not shown.
+        // Shown, then stored on a worker: a picture that cannot be stored is
+        // still shown, and the failure told.
         QTest::newRow("cache unwritable") << good << 200 << "unwritable" << false;
     }
     void seriesImageLookup()
@@ -263,6 +265,8 @@ private slots:
         const auto tiles = controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), series.size());
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        QVERIFY(waitForBackgroundWork(5000)); // the pictures are stored once shown
+        stepFrames(2);
         QCOMPARE(Log::containsPart("Cannot write file " + env.dataDir() + "/img/"), serving == "unwritable");
 
         const auto lookups = site.lookups();
@@ -273,7 +277,7 @@ private slots:
         QCOMPARE(first->query, "slug=" + slug + "&_fields=title,featured_image_medium,id");
         QStringList expected;
         for (int i = 0; i < series.size(); ++i) {
-            QCOMPARE(tiles[i]->imThumbnail.overrideSprite().isNull(), !cached);
+            QCOMPARE(tiles[i]->imThumbnail.overrideSprite().isNull(), !cached && serving != "unwritable");
             if (cached) {
                 QVERIFY(shows(tiles[i]->imThumbnail.overrideSprite(), Qt::green));
                 QCOMPARE(fileBytes(cacheFile(env, series[i].slug)), jpeg); // the bytes as downloaded
@@ -320,6 +324,46 @@ private slots:
         QVERIFY(Controller::bindingErrors().isEmpty());
     }
 
+    void everyListSharesTheFeedRecordsReadOnce()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        QVERIFY(openHolder(env));
+        AppManager *app = AppManager::find();
+        app->CurrentSeries = Series{1, "s", "S", ""};
+        auto openList = [&env] {
+            return env.openScreen("ProductSelectionScreen") ? openController<ProductSelectionSceneManager>() : nullptr;
+        };
+        app->SetProductsData(QStringLiteral(R"([{"number":"101","name":"Alpha","series_id":"1"},)"
+                                            R"({"number":"201","name":"Beta","series_id":"2"}])"));
+        const auto records = app->productRecords();
+        QCOMPARE(records->products().size(), 2);
+        auto *list = openList();
+        QVERIFY(list);
+        QCOMPARE(names(controllersIn<ProductIconManager>(list->DataContainer)), QStringList{"Alpha"});
+        // The list holds the records already read, not a copy of its own.
+        QCOMPARE(app->productRecords(), records);
+        QCOMPARE(list->products.constData(), records->products().constData());
+
+        // The feed read again (a refresh, a language change) is what the next list shows.
+        app->SetProductsData(QStringLiteral(R"([{"number":"301","name":"Gamma","series_id":"1"}])"));
+        QVERIFY(app->productRecords() != records);
+        list = openList();
+        QVERIFY(list);
+        QCOMPARE(names(controllersIn<ProductIconManager>(list->DataContainer)), QStringList{"Gamma"});
+
+        // So is a text given without the reader, and an unreadable one lists nothing.
+        app->ProductsData = QStringLiteral(R"([{"number":"401","name":"Delta","series_id":"1"}])");
+        list = openList();
+        QVERIFY(list);
+        QCOMPARE(names(controllersIn<ProductIconManager>(list->DataContainer)), QStringList{"Delta"});
+        app->SetProductsData(QStringLiteral("[{\"number\":"));
+        QVERIFY(!app->productRecords()->readable());
+        list = openList();
+        QVERIFY(list);
+        QVERIFY(controllersIn<ProductIconManager>(list->DataContainer).isEmpty());
+    }
+
     void productThumbnailFromCacheOrLookup()
     {
         ScreenEnv env;
@@ -343,11 +387,44 @@ private slots:
         QVERIFY(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::blue));
 
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        QVERIFY(waitForBackgroundWork(5000)); // stored once shown
         QCOMPARE(site.lookedUpSlugs(), QByteArrayList{"102"});
         QCOMPARE(site.lookups().first().query, QByteArray("slug=102&_fields=id,title,featured_image,featured_image_thumbnail"));
         QCOMPARE(site.server.count("/media/102-full.png"), 0);
         QCOMPARE(fileBytes(cacheFile(env, "102")), thumb);
         QVERIFY(shows(tiles[1]->imThumbnail.overrideSprite(), Qt::green));
+    }
+
+    // A cached copy that fails to read is not deleted for it: the picture is
+    // fetched again, and only a whole download replaces the copy.
+    void brokenCachedPictureIsFetchedAgainNotDeleted_data()
+    {
+        QTest::addColumn<int>("lookupStatus");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("the site answers") << 200 << true;
+        QTest::newRow("the site fails") << 500 << false;
+    }
+    void brokenCachedPictureIsFetchedAgainNotDeleted()
+    {
+        QFETCH(int, lookupStatus);
+        QFETCH(bool, replaced);
+        ScreenEnv env;
+        MediaSite site;
+        const QByteArray broken = pictureBytes("JPG", Qt::blue, QSize(400, 300)).chopped(2);
+        const QByteArray fresh = pictureBytes("JPG", Qt::green);
+        write(cacheFile(env, "101"), broken);
+        site.lookup = [&site, lookupStatus](const QByteArray &slug) {
+            return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl(slug + ".jpg")}}), lookupStatus);
+        };
+        site.server.get("/media/101.jpg", served(fresh, "image/jpeg"));
+        QVERIFY(openProducts(env, R"([{"number":"101","name":"P","series_id":"4"}])", Series{4, "s", "S", ""}));
+        const auto tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
+        QCOMPARE(tiles.size(), 1);
+        QVERIFY(stepUntil([&] { return site.lookedUpSlugs().size() == 1 && allLoaded(tiles); }));
+        QVERIFY(waitForBackgroundWork(5000));
+        stepFrames(2);
+        QCOMPARE(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::green), replaced);
+        QCOMPARE(read(cacheFile(env, "101")), replaced ? fresh : broken);
     }
 
     void tilesLeadThroughTheCatalogue()
@@ -449,6 +526,7 @@ private slots:
             seriesTiles.append(tile);
         }
         QVERIFY(stepUntil([&] { return allLoaded(seriesTiles) && allLoaded(controllersIn<SeriesIconManager>(seriesManager->DataContainer)); }));
+        QVERIFY(waitForBackgroundWork(5000)); // the pictures are stored once shown
 
         for (const QString &key : hostile)
             QVERIFY2(!site.lookedUpSlugs().contains(key.toUtf8()), qPrintable(key));

@@ -1,3 +1,4 @@
+#include "Background.h"
 #include "AppManager.h"
 #include "Controller.h"
 #include "FrameLoop.h"
@@ -272,8 +273,9 @@ private slots:
                  QStringLiteral("Wear Plate Compound Trowel grade for  worn  chutes Rebuilds worn plate&amp;liners"));
         QCOMPARE(shown[1]->txtTitle.text(), QStringLiteral("Ceramic Coat Brush grade Use on  pump  casings. Wear resistant"));
         QVERIFY(stepUntil([&] { return !shown[1]->loading(); }));
+        QVERIFY(waitForBackgroundWork(5000)); // stored once shown
 
-        // The cached picture with no lookup; the other looked up, stored and shown.
+        // The cached picture with no lookup; the other looked up, shown and stored.
         QCOMPARE(site.count("/wp-json/wp/v2/product_image"), 1);
         QCOMPARE(shown[0]->im_ProdImage.overrideSprite().pixelColor(2, 2), QColor(Qt::blue));
         QCOMPARE(fileBytes(env.dataDir() + "/img/2210/img_0.png"), fresh);

@@ -1,4 +1,5 @@
 #include "FrameLoop.h"
+#include "Http.h"
 #include "Loaders.h"
 #include "Log.h"
 #include "SpriteImage.h"
@@ -48,7 +49,7 @@ private slots:
         server.get("/feed", TestServer::json(body, status));
         Receiver r;
         startTask(&r, JsonHelper::LoadJson(server.url("/feed"), OnFileLoadedDelegate(&r, &Receiver::onText)));
-        QCOMPARE(server.count("/feed"), 0); // sent only after the frame has been drawn
+        QCOMPARE(Http::inFlight(), 1); // sent at once, not at the end of the frame
         QVERIFY(stepUntil([&] { return !r.texts.isEmpty(); }));
         stepFrames(3);
         QCOMPARE(r.texts, QStringList{expected});
