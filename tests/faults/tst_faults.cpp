@@ -433,7 +433,8 @@ private slots:
         stepFrames(3);
         QVERIFY(stepUntil([] { return Http::inFlight() == 0; }));
         m_warmData = filesUnder(env.dataDir(), QStringLiteral("img"));
-        m_warmPrefs = filesUnder(QFileInfo(env.prefsFile()).absolutePath());
+        // The preference file's folder holds the data folder too: not its pictures.
+        m_warmPrefs = filesUnder(QFileInfo(env.prefsFile()).absolutePath(), QFileInfo(env.dataDir()).fileName());
         QVERIFY(m_warmData.contains(QStringLiteral("Loc/loc.txt")));
         QVERIFY(m_warmData.contains(QStringLiteral("Loc/txt/loc_ru.txt")));
         QVERIFY(m_warmData.contains(QStringLiteral("Products/Products_ru.txt")));
