@@ -412,7 +412,7 @@ private slots:
         MediaSite site;
         const QByteArray broken = pictureBytes("JPG", Qt::blue, QSize(400, 300)).chopped(2);
         const QByteArray fresh = pictureBytes("JPG", Qt::green);
-        write(cacheFile(env, "101"), broken);
+        writeFile(cacheFile(env, "101"), broken);
         site.lookup = [&site, lookupStatus](const QByteArray &slug) {
             return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl(slug + ".jpg")}}), lookupStatus);
         };
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(waitForBackgroundWork(5000));
         stepFrames(2);
         QCOMPARE(shows(tiles[0]->imThumbnail.overrideSprite(), Qt::green), replaced);
-        QCOMPARE(read(cacheFile(env, "101")), replaced ? fresh : broken);
+        QCOMPARE(fileBytes(cacheFile(env, "101")), replaced ? fresh : broken);
     }
 
     void tilesLeadThroughTheCatalogue()
