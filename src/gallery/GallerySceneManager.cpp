@@ -78,6 +78,7 @@ void GallerySceneManager::start()
     applyTexts();
     pnVideoPlayer.setActive(false);
     m_items.clear();
+    m_itemIds.clear();
     startTask(this, OpenGallery());
 }
 
@@ -169,6 +170,7 @@ Task GallerySceneManager::OpenGallery()
 void GallerySceneManager::CreateGrid(const QString &answer)
 {
     m_items.clear();
+    m_itemIds.clear();
     m_pagesLoaded = 0;
     m_gridBuilt = true;
     appendEntries(answer);
@@ -181,6 +183,13 @@ void GallerySceneManager::appendEntries(const QString &answer)
         return;
     ++m_pagesLoaded;
     for (const GalleryMedium &medium : *media) {
+        // Pages are merged by item: a site that serves a page again, or moves
+        // items between pages while they are read, shows each item once.
+        if (!medium.id.isEmpty()) {
+            if (m_itemIds.contains(medium.id))
+                continue;
+            m_itemIds.insert(medium.id);
+        }
         auto *item = new GalleryItemManager;
         item->SetData(medium, this);
         m_items.append(item);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QHash>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvx {
@@ -106,6 +107,7 @@ private:
     void applyTexts();
 
     GalleryItemList m_items;
+    QSet<QString> m_itemIds; // of the items shown: a page that repeats them adds nothing
     QPointer<QObject> m_viewerDownload; // owns the viewer's download under way
     QHash<QString, QString> m_texts;
     int m_pagesLoaded = 0;

@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // list with offices in it must not be refused.
     const bool accepted = tvx::acceptFeed(tvx::FeedKind::Contacts, input, QStringLiteral("Contact/contacts.txt"));
     tvxfuzz::check(!accepted || ok, "an accepted feed does not read");
-    tvxfuzz::check(!ok || contacts.isEmpty() || accepted, "a feed with offices is refused");
+    const bool named = std::all_of(contacts.begin(), contacts.end(), [](const tvx::Contact &c) { return !c.Name.isEmpty(); });
+    tvxfuzz::check(!accepted || named, "an accepted feed has an office without its name");
+    tvxfuzz::check(!ok || contacts.isEmpty() || !named || !tvx::isStrictJson(input.toUtf8()) || accepted,
+                   "a feed with offices is refused");
     if (ok)
         tvxfuzz::checkRoundTrip(tvx::Wrapper<tvx::Contact>{contacts});
     else

@@ -12,7 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument doc = QJsonDocument::fromJson(input.toUtf8());
     const bool index = tvx::acceptFeed(tvx::FeedKind::LocalizationIndex, input, QStringLiteral("Loc/loc.txt"));
     const bool language = tvx::acceptFeed(tvx::FeedKind::LanguageFile, input, QStringLiteral("Loc/txt/loc_us.txt"));
-    tvxfuzz::check(!index || language, "an index that is no valid language file");
+    // What is accepted is strict JSON, which Qt's reader reads too (but for
+    // numbers past a double's range and its nesting bound, which it refuses);
+    // every language file entry has its text.
+    const QByteArray bytes = input.toUtf8();
+    const bool strict = tvx::isStrictJson(bytes);
+    tvxfuzz::check(!(index || language) || strict, "a loose answer is accepted");
+    QJsonParseError error{};
+    QJsonDocument::fromJson(bytes, &error);
+    const QByteArray start = bytes.trimmed().left(1);
+    tvxfuzz::check(!strict || (start != "{" && start != "[") || error.error == QJsonParseError::NoError
+                       || error.error == QJsonParseError::IllegalNumber || error.error == QJsonParseError::DeepNesting,
+                   "strict JSON that Qt does not read");
     for (const tvx::LocalizationFileEntry &file : tvx::localizationFilesOf(doc)) {
         const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);
         tvxfuzz::checkInsideDataFolder(file.path, {QStringLiteral("Loc"), QStringLiteral("txt"), name});
@@ -21,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tvxfuzz::check(tvx::languagesOf(doc).size() == doc.object().value(QLatin1String("Items")).toArray().size(),
                    "not one language per index item");
     const QJsonObject texts = doc.object();
-    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
         tvxfuzz::check(tvx::hasLocalizedKey(doc, it.key()), "a key of the file is not found");
+        tvxfuzz::check(!language || it.value().toObject().value(QLatin1String("Text")).isString(),
+                       "an accepted entry has no text");
+    }
     for (const char *key : {"lblDescription", "Items", ""})
         tvxfuzz::check(tvx::hasLocalizedKey(doc, QLatin1String(key)) || tvx::localizedTextOf(doc, QLatin1String(key)).isEmpty(),
                        "a text for a key the file lacks");

@@ -8,11 +8,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString input = tvxfuzz::text(data, size);
     bool ok = false;
     const QList<tvx::Product> products = tvx::JsonHelper::getJsonArray<tvx::Product>(input, &ok);
-    // An accepted answer becomes the cached copy, which must then read; a
-    // JSON list with products in it must not be refused.
+    // An accepted answer becomes the cached copy, which must then read, with
+    // every product's number and name for the lists; a strict JSON list of
+    // products that have them must not be refused.
     const bool accepted = tvx::acceptFeed(tvx::FeedKind::ProductFeed, input, QStringLiteral("Products/products_us.txt"));
     tvxfuzz::check(!accepted || ok, "an accepted feed does not read");
-    tvxfuzz::check(!ok || products.isEmpty() || QJsonDocument::fromJson(input.toUtf8()).isNull() || accepted,
+    const bool whole = std::all_of(products.begin(), products.end(), [](const tvx::Product &p) {
+        return !p.number.isEmpty() && !p.name.isEmpty();
+    });
+    tvxfuzz::check(!accepted || whole, "an accepted feed has a product without its number or name");
+    tvxfuzz::check(!ok || products.isEmpty() || !whole || !tvx::isStrictJson(input.toUtf8()) || accepted,
                    "a feed with products is refused");
     if (ok) {
         const QString written = tvx::JsonHelper::ToJson(products);

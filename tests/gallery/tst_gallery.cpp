@@ -70,13 +70,15 @@ struct GallerySite
     QList<QJsonObject> entries;
     int perPage = 10;
     int listDelayMs = 0;
+    int pagesClaimed = 0; // when set: that many pages announced, and page 1 served for each
 
     GallerySite()
     {
         Settings::instance().set("GalleryMediaHost", server.url());
         server.on("GET", "/wp-json/wp/v2/media", TestServer::Handler([this](const TestServer::Request &r) {
-                      const int page = r.queryValue("page").isEmpty() ? 1 : r.queryValue("page").toInt();
-                      const int pages = qMax(1, int((entries.size() + perPage - 1) / perPage));
+                      const int asked = r.queryValue("page").isEmpty() ? 1 : r.queryValue("page").toInt();
+                      const int page = pagesClaimed ? 1 : asked;
+                      const int pages = pagesClaimed ? pagesClaimed : qMax(1, int((entries.size() + perPage - 1) / perPage));
                       QJsonArray list;
                       for (qsizetype i = (page - 1) * perPage; i < qMin(entries.size(), qsizetype(page) * perPage); ++i)
                           list.append(entries[i]);
@@ -365,6 +367,32 @@ private slots:
         stepFrames(10);
         QCOMPARE(site.listQueries(), expected); // nothing past the last page, nothing twice
         QVERIFY(g->loading() == false);
+    }
+
+    // A site that answers every page with the first one: the grid keeps its
+    // ten items, each once, however often the page comes back.
+    void aRepeatedPageAddsNothing()
+    {
+        ScreenEnv env;
+        GallerySite site;
+        site.pagesClaimed = 4;
+        for (int i = 0; i < 10; ++i)
+            site.entries.append(picture(100 + i, site.url(QString("/full/%1.jpg").arg(i)), ""));
+        QVERIFY(openGallery(env));
+        GallerySceneManager *g = gallery();
+        QVERIFY(stepUntil([&] { return g->pagesLoaded() >= 1 && !g->loading(); }));
+        for (int scrolls = 0; scrolls < 6 && g->pagesLoaded() < 4; ++scrolls) {
+            g->ShowMore();
+            QVERIFY(stepUntil([&] { return !g->loading(); }));
+        }
+        QCOMPARE(g->pagesLoaded(), 4);
+        QCOMPARE(site.listRequests().size(), 4);
+        QCOMPARE(g->MyTickets().size(), 10);
+        QStringList urls;
+        for (const GalleryItemManager *item : g->MyTickets())
+            urls.append(item->FullURL);
+        urls.removeDuplicates();
+        QCOMPARE(urls.size(), 10);
     }
 
     // Closing the viewer or opening another picture abandons the download

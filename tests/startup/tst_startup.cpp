@@ -123,6 +123,8 @@ struct BadFeed
     QByteArray wrongKind;
     QByteArray missingPart; // the right kind without its list
     QByteArray good;        // a valid answer, to be followed by garbage
+    QByteArray withoutMembers; // its shape, but a record lacks what the screens read
+    QByteArray loose;       // read by Qt's reader, yet no JSON: an unknown escape, a raw control character
 };
 
 const QByteArray kBadNesting = R"([{"a":[1,2}]])";
@@ -133,14 +135,21 @@ QList<BadFeed> badFeeds()
 {
     return {
         {"products", "/api/", "Products/Products_us.txt", "product feed", kFeed.left(kFeed.size() / 2),
-         R"({"number":"1001"})", "\"1001\"", kFeed},
+         R"({"number":"1001"})", "\"1001\"", kFeed,
+         R"([{"number":"1001","name":"Alpha","series_id":"1"},{"name":"Beta","series_id":"1"}])",
+         R"([{"number":"1001","name":"Al\x70ha","series_id":"1"}])"},
         {"contacts", "/Tervoxa_App/Contact/contacts.json", "Contact/contacts.txt", "contacts",
-         kContacts.left(kContacts.size() - 3), R"([{"Name":"Head office"}])", R"({"array":{"Name":"x"}})", kContacts},
+         kContacts.left(kContacts.size() - 3), R"([{"Name":"Head office"}])", R"({"array":{"Name":"x"}})", kContacts,
+         R"({"array":[{"Name":"Head office"},{"Name":7,"Telephone":"+44 2"}]})",
+         "{\"array\":[{\"Name\":\"Head\toffice\"}]}"},
         {"index", "/Tervoxa_App/loc/loc.json", "Loc/loc.txt", "localization index",
          R"({"Items":[{"FileURL":"http://x/loc_us.t)", R"([{"FileURL":"http://x/loc_us.txt"}])",
-         R"({"Items":{"FileURL":"http://x/loc_us.txt"}})", R"({"Items":[]})"},
+         R"({"Items":{"FileURL":"http://x/loc_us.txt"}})", R"({"Items":[]})",
+         R"({"Items":[{"Initials":"us"},{"FileURL":"http://x/loc_us.txt","Initials":"us"}]})",
+         R"({"Items":[{"FileURL":"http://x/loc_us.txt","Initials":"\q"}]})"},
         {"language file", "/files/loc_us.txt", "Loc/txt/loc_us.txt", "language file", kLocUs.left(40),
-         R"([{"lblDescription":"x"}])", "\"Description\"", kLocUs},
+         R"([{"lblDescription":"x"}])", "\"Description\"", kLocUs, R"({"lblDescription":"Description"})",
+         "{\"lblDescription\":{\"Text\":\"Descrip\ntion\"}}"},
     };
 }
 
@@ -261,6 +270,7 @@ private slots:
                 {"truncated", f.truncated}, {"wrong kind", f.wrongKind}, {"without its list", f.missingPart},
                 {"null", "null"},           {"HTML page", kHtmlPage},   {"invalid nesting", kBadNesting},
                 {"empty", ""},              {"trailing garbage", f.good + "<html>"},
+                {"a record without its members", f.withoutMembers}, {"loosely written", f.loose},
             };
             for (const auto &[kind, body] : bodies)
                 QTest::addRow("%s %s", f.name, kind) << QByteArray(f.route) << QString::fromLatin1(f.cache) << body
@@ -428,7 +438,8 @@ private slots:
         services.server.get("/Tervoxa_App/loc/loc.json", TestServer::json(index));
         services.server.get("/files/loc_ru.txt", TestServer::json("missing", 404));
         services.server.get("/files/loc_e.txt", TestServer::json("", 204));
-        services.server.get("/files/strings-fr.json", TestServer::json("{}"));
+        const QByteArray french = R"({"lblDescription":{"Text":"Description fr"}})";
+        services.server.get("/files/strings-fr.json", TestServer::json(french));
         TestServer::Reply silent;
         silent.never = true;
         services.server.get("/files/loc_c.txt", silent);
@@ -441,7 +452,7 @@ private slots:
         QCOMPARE(services.server.count("/files/.."), 0);
         QCOMPARE(fileBytes(file(env, "Loc/txt/loc_us.txt")), kLocUs);
         // Whatever the name after the last slash, the file is kept under it.
-        QCOMPARE(fileBytes(file(env, "Loc/txt/strings-fr.json")), QByteArray("{}"));
+        QCOMPARE(fileBytes(file(env, "Loc/txt/strings-fr.json")), french);
         // A failed fetch leaves the earlier copy.
         for (const char *name : {"loc_ru.txt", "loc_e.txt", "loc_c.txt"})
             QVERIFY2(untouched(file(env, QStringLiteral("Loc/txt/") + name)), name);
@@ -618,7 +629,7 @@ private slots:
         ScreenEnv env;
         Services services;
         services.server.on("GET", "/api/", TestServer::Handler([](const TestServer::Request &r) {
-            TestServer::Reply reply = TestServer::json("[{\"name\":\"" + r.queryValue("desc_id") + "\"}]");
+            TestServer::Reply reply = TestServer::json("[{\"number\":\"1\",\"name\":\"" + r.queryValue("desc_id") + "\"}]");
             reply.delayMs = r.queryValue("desc_id") == "ru" ? 300 : 0; // the first answer arrives last
             return reply;
         }));
@@ -630,9 +641,9 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("e"));
         Screens::instance().open("FixtureLocalized"); // the tasks run on the long-lived object
         QVERIFY(stepUntil([&] { return QFileInfo::exists(file(env, "Products/Products_ru.txt")); }));
-        QCOMPARE(fileBytes(file(env, "Products/Products_e.txt")), QByteArray("[{\"name\":\"e\"}]"));
-        QCOMPARE(fileBytes(file(env, "Products/Products_ru.txt")), QByteArray("[{\"name\":\"ru\"}]"));
-        QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"e\"}]"));
+        QCOMPARE(fileBytes(file(env, "Products/Products_e.txt")), QByteArray("[{\"number\":\"1\",\"name\":\"e\"}]"));
+        QCOMPARE(fileBytes(file(env, "Products/Products_ru.txt")), QByteArray("[{\"number\":\"1\",\"name\":\"ru\"}]"));
+        QCOMPARE(app->ProductsData, QStringLiteral("[{\"number\":\"1\",\"name\":\"e\"}]"));
     }
 
     // Outside start-up: the cached index as the settings screen reads it, and
