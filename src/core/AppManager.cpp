@@ -23,6 +23,34 @@
 
 namespace tvx {
 
+namespace {
+
+// What the user is told of a failure: its text key and the text shown when
+// the language file lacks it.
+struct Notice
+{
+    const char *key;
+    const char *fallback;
+};
+Notice noticeOf(UserFailure kind)
+{
+    switch (kind) {
+    case UserFailure::DataFolderUnwritable:
+        return {"lblDataFolderUnwritable",
+                "The app cannot save its files on this device. Check its storage permission and free space."};
+    case UserFailure::PreferenceNotStored:
+        return {"lblPreferenceNotStored", "Your settings could not be saved on this device."};
+    case UserFailure::StorageFull:
+        return {"lblStorageFull",
+                "The storage of this device is full, so the app could not save its files. Free some space and try again."};
+    case UserFailure::ProjectsFileTooLarge:
+        return {"lblProjectsFileTooLarge", "Your projects file is too large to open. It is left unchanged."};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
 AppManager::AppManager(QObject *parent) : Controller(parent) {}
 
 AppManager *AppManager::find() { return findComponent<AppManager>(QStringLiteral("AppManager")); }
@@ -67,14 +95,12 @@ void AppManager::ShowPendingNotices()
     if (!dialog)
         return; // kept for the next screen that has one
     QStringList texts;
+    const LocalizationFilesManager *loc = LocalizationFilesManager::find();
     for (const UserFailure kind : std::as_const(m_pendingNotices)) {
-        const bool folder = kind == UserFailure::DataFolderUnwritable;
-        const QString key = folder ? QStringLiteral("lblDataFolderUnwritable") : QStringLiteral("lblPreferenceNotStored");
-        const LocalizationFilesManager *loc = LocalizationFilesManager::find();
+        const Notice notice = noticeOf(kind);
+        const QString key = QString::fromLatin1(notice.key);
         const QString text = loc && loc->hasKey(key) ? loc->textFor(key) : QString();
-        texts.append(!text.isEmpty() ? text
-                     : folder ? QStringLiteral("The app cannot save its files on this device. Check its storage permission and free space.")
-                              : QStringLiteral("Your settings could not be saved on this device."));
+        texts.append(!text.isEmpty() ? text : QString::fromUtf8(notice.fallback));
     }
     m_pendingNotices.clear();
     dialog->ShowMessage(texts.join(QLatin1Char('\n')));
@@ -113,17 +139,20 @@ QString AppManager::ProductsFileName(const QString &language)
     return QStringLiteral("Products_") + language + QStringLiteral(".txt");
 }
 
-void AppManager::ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind)
+QString AppManager::ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind)
 {
     const QString cached = Classes::LoadDataFile(aFolder, aName);
     if (answer == kFailureMarker)
-        return;
+        return cached;
     // A 200 answer may still be a cut-off body, an error page or null: it must
     // never replace the last good copy.
     if (!acceptFeed(kind, answer, aFolder + QLatin1Char('/') + aName))
-        return;
+        return cached;
+    // The fresh answer is what the screens show, also when it cannot be kept
+    // (the writer tells the user why).
     if (answer != cached)
         Classes::SaveDataFile(aFolder, aName, answer);
+    return answer;
 }
 
 void AppManager::SetLanguage(const QString &lang)
@@ -157,8 +186,11 @@ void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const Q
 {
     const QString fileName = ProductsFileName(language);
     Log::write(QStringLiteral("filename ") + fileName);
-    ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData, FeedKind::ProductFeed);
-    ReadProductsData();
+    const QString feed = ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData, FeedKind::ProductFeed);
+    if (language == CurrentLanguage)
+        ProductsData = feed;
+    else
+        ReadProductsData();
 }
 
 void AppManager::ReadProductsData()

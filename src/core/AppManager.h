@@ -65,8 +65,9 @@ public:
 
     // The feed cache rule: the answer replaces the cached file of `aFolder` /
     // `aName` unless it is the failure marker, not a valid feed of `kind`, or
-    // equal to the cached text.
-    static void ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind);
+    // equal to the cached text. Gives the feed to hold: the valid answer, even
+    // when it could not be written, else the cached text.
+    static QString ApplyCacheRule(const QString &aFolder, const QString &aName, const QString &answer, FeedKind kind);
     static QString ProductsFileName(const QString &language);
 
     // Takes a pending hand-over once: the value, then empty.

@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tvx {
 
@@ -24,6 +27,69 @@ QString &rootRef()
     static QString r;
     return r;
 }
+
+// The folder is made when missing and kept private either way.
+void makePrivateFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+}
+
+struct FaultState
+{
+    std::mutex lock;
+    std::optional<DataFolder::WriteFault> fault;
+    int writes = 0;
+};
+FaultState &faults()
+{
+    static FaultState f;
+    return f;
+}
+
+// ::write, unless the test seam says the disk is full by now.
+ssize_t checkedWrite(int fd, const char *data, size_t size)
+{
+    {
+        FaultState &f = faults();
+        const std::lock_guard guard(f.lock);
+        if (f.fault && f.fault->failingWrite > 0 && ++f.writes >= f.fault->failingWrite) {
+            if (size > 1)
+                (void)!::write(fd, data, size / 2); // a full disk takes what fits
+            errno = f.fault->error;
+            return -1;
+        }
+    }
+    return ::write(fd, data, size);
+}
+
+int flushFault()
+{
+    FaultState &f = faults();
+    const std::lock_guard guard(f.lock);
+    return f.fault && f.fault->failFlush ? f.fault->error : 0;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = checkedWrite(fd, at, std::min(left, size_t(1) << 20));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        at += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool plainNameIsSafe(const QString &name)
 {
@@ -41,7 +107,7 @@ QString DataFolder::root()
         r = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (r.isEmpty())
             r = QDir::homePath() + QStringLiteral("/.tervoxa");
-        QDir().mkpath(r);
+        makePrivateFolder(r);
     }
     return r;
 }
@@ -49,7 +115,7 @@ QString DataFolder::root()
 void DataFolder::setRoot(const QString &path)
 {
     rootRef() = QDir::cleanPath(QDir(path).absolutePath());
-    QDir().mkpath(rootRef());
+    makePrivateFolder(rootRef());
 }
 
 QString DataFolder::fileNameOf(const QString &address) { return QUrl(address).path().section(QLatin1Char('/'), -1); }
@@ -121,7 +187,10 @@ std::optional<QByteArray> DataFolder::readBytes(const QString &absolutePath)
     QFile f(absolutePath);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return f.readAll();
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt; // a part is not the file
+    return bytes;
 }
 
 bool DataFolder::writeText(const QString &absolutePath, const QString &text)
@@ -139,31 +208,57 @@ QString DataFolder::writeBytesQuietly(const QString &absolutePath, const QByteAr
     // that opening the file in it would give.
     if (!QDir().mkpath(folder))
         return failed(folderFailureCause(folder));
-    if (!toDisk) {
-        // Written beside it, then renamed over it; no fdatasync.
-        QTemporaryFile part(absolutePath + QStringLiteral(".part-XXXXXX"));
-        if (!part.open())
-            return failed(part.errorString());
-        if (part.write(bytes) != bytes.size() || !part.flush())
-            return failed(part.errorString());
-        part.close();
-        if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(absolutePath).constData()) != 0)
-            return failed(QString::fromLocal8Bit(std::strerror(errno)));
-        part.setAutoRemove(false); // it is the file now
-        return QString();
+    // Written beside it (mkstemp makes it 0600), then renamed over it.
+    QByteArray part = QFile::encodeName(absolutePath) + ".part-XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0)
+        return failed(systemReason(errno));
+    int error = 0;
+    if (!writeAll(fd, bytes))
+        error = errno;
+    else if (const int fault = flushFault())
+        error = fault;
+    else if (toDisk && ::fsync(fd) != 0)
+        error = errno;
+    // Some file systems tell of a full disk only when the file is closed.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(part.constData(), QFile::encodeName(absolutePath).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(part.constData());
+        return failed(systemReason(error));
     }
-    QSaveFile f(absolutePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return failed(f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return failed(f.errorString());
+    if (toDisk) {
+        // The rename itself reaches the disk with its folder.
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
     return QString();
 }
 
 void DataFolder::reportWriteFailure(const QString &failure)
 {
-    if (!failure.isEmpty())
-        reportUserFailure(UserFailure::DataFolderUnwritable, failure);
+    if (failure.isEmpty())
+        return;
+    reportUserFailure(isStorageFull(failure) ? UserFailure::StorageFull : UserFailure::DataFolderUnwritable, failure);
+}
+
+bool DataFolder::isStorageFull(const QString &failure)
+{
+    return failure.endsWith(QStringLiteral(": ") + systemReason(ENOSPC))
+           || failure.endsWith(QStringLiteral(": ") + systemReason(EDQUOT));
+}
+
+void DataFolder::setWriteFault(std::optional<WriteFault> fault)
+{
+    FaultState &f = faults();
+    const std::lock_guard guard(f.lock);
+    f.fault = fault;
+    f.writes = 0;
 }
 
 bool DataFolder::writeBytes(const QString &absolutePath, const QByteArray &bytes)

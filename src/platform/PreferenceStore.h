@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
-
-#include <memory>
-
-class QSettings;
+#include <QVariant>
 
 namespace tvx {
 
-// The persistent store of text values under text keys, synced after every write.
+// The persistent store of text values under text keys, an INI file written
+// after every change. The file is replaced whole through the data folder's
+// writer, so a full disk leaves the last stored preferences as they were; it
+// is readable by the user alone (0600), also when it existed with a wider mode.
 class PreferenceStore
 {
 public:
@@ -23,11 +24,18 @@ public:
     void remove(const QString &key);
     QString fileName() const;
 
+    // The file's bytes for `values` (keys with "/" are in groups), as the INI
+    // reader of QSettings reads them back.
+    static QByteArray iniBytes(const QMap<QString, QVariant> &values);
+
 private:
     PreferenceStore();
-    ~PreferenceStore();
-    void checkStored(const QString &key);
-    std::unique_ptr<QSettings> m_settings;
+    void openIfClosed() const;
+    void store(const QString &key);
+    QString m_file;
+    QMap<QString, QVariant> m_values;
+    // Why the file that exists could not be read; it is then never written over.
+    QString m_unreadable;
 };
 
 } // namespace tvx

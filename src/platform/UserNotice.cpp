@@ -46,6 +46,8 @@ QString folderFailureCause(const QString &folder)
     // Walk up to the first folder that exists, then try to make the next one:
     // its errno is the reason the whole path cannot be made.
     QString missing = QFileInfo(folder).absoluteFilePath();
+    if (const QFileInfo there(missing); there.exists() && !there.isDir())
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
     for (QString parent = QFileInfo(missing).absolutePath(); parent != missing && !QFileInfo::exists(parent);
          parent = QFileInfo(missing).absolutePath())
         missing = parent;

@@ -9,7 +9,8 @@ namespace tvx {
 // Failures of the engine layer that the user should know of. Each is logged as
 // one line with its real cause every time; the app's handler shows a message
 // for each kind the first time it happens.
-enum class UserFailure { DataFolderUnwritable, PreferenceNotStored };
+// A full storage is told as such, whichever file met it.
+enum class UserFailure { DataFolderUnwritable, PreferenceNotStored, StorageFull, ProjectsFileTooLarge };
 
 void reportUserFailure(UserFailure kind, const QString &logLine);
 // The app's handler; null removes it. Called on the UI thread.

@@ -80,14 +80,13 @@ void LoginManager::CheckContactUpdates()
 
 void LoginManager::OnContactsDataLoaded(QString RemoteContactsData)
 {
-    AppManager::ApplyCacheRule(kContact, kContactsFile, RemoteContactsData, FeedKind::Contacts);
-    LoadContactsData();
+    LoadContactsData(AppManager::ApplyCacheRule(kContact, kContactsFile, RemoteContactsData, FeedKind::Contacts));
 }
 
-void LoginManager::LoadContactsData()
+void LoginManager::LoadContactsData(std::optional<QString> feed)
 {
     Log::write(QStringLiteral("LoadContactsData"));
-    m_manager->ContactsData = Classes::LoadDataFile(kContact, kContactsFile);
+    m_manager->ContactsData = feed ? *feed : Classes::LoadDataFile(kContact, kContactsFile);
     startTask(this, StartLocalizationLoad());
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tvx {
 
 class AppManager;
@@ -46,7 +48,7 @@ private:
     void LoadUserInfo();
     void CheckFileUpdates();
     void CheckContactUpdates();
-    void LoadContactsData();
+    void LoadContactsData(std::optional<QString> feed = std::nullopt);
     Task StartLocalizationLoad();
     // The help-desk call, off the UI thread; `screen` may be gone when it answers.
     static Task Register(QPointer<LoginManager> screen, QPointer<AppManager> app, ZohoLink zoho, User user);

@@ -2,6 +2,8 @@
 #include "Classes.h"
 #include "ContactSupportSceneManager.h"
 #include "Controller.h"
+#include "DataFolder.h"
+#include "DialogPanel.h"
 #include "DeviceServices.h"
 #include "FindDistributor.h"
 #include "GallerySceneManager.h"
@@ -14,6 +16,7 @@
 #include "InputSearch.h"
 #include "ProductSceneManager.h"
 #include "ProductSelectionSceneManager.h"
+#include "ProjectsFile.h"
 #include "SearchManager.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
@@ -33,6 +36,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/mount.h>
 
 using namespace tvx;
 using namespace tvx::test;
@@ -411,6 +416,75 @@ class TestFaults : public QObject
         QVERIFY(!search->LoadingScreen.isActive());
     }
 
+
+    // The data folder as a warm one, each feed an older copy than the demo's,
+    // so that start-up has a new one to write for each; the projects file
+    // and the preferences as a user left them.
+    QMap<QString, QByteArray> olderData() const
+    {
+        QMap<QString, QByteArray> data = m_warmData;
+        data[QStringLiteral("Products/Products_us.txt")] = "[]";
+        data[QStringLiteral("Contact/contacts.txt")] = "{\"array\":[]}";
+        data[QStringLiteral("Loc/loc.txt")] = "{\"Items\":[]}";
+        data[QStringLiteral("Projects/projects.txt")] =
+            "{\"array\":[{\"Name\":\"My Documents\",\"Description\":\"\",\"ImageURL\":\"\",\"Items\":[]},"
+            "{\"Name\":\"Pump hall\",\"Description\":\"\",\"ImageURL\":\"\",\"Items\":[]}]}";
+        return data;
+    }
+
+    // Start-up, a change of language and a new project, with every write
+    // failing as on a full disk; then the projects screen, where the notice
+    // waits. Gives the notices shown.
+    static QStringList runOnAFullDisk()
+    {
+        if (!startUp())
+            return {QStringLiteral("start-up did not reach the series list")};
+        AppManager *app = AppManager::find();
+        app->SetLanguage(QStringLiteral("ru"));
+        if (!stepUntil([] { return Http::inFlight() == 0; }))
+            return {QStringLiteral("the feed of the language did not end")};
+        QList<Project> projects = ProjectsFile::read();
+        projects.append(Project{QStringLiteral("Never stored"), {}, {}, {}});
+        if (ProjectsFile::write(projects))
+            return {QStringLiteral("a projects write reported success")};
+        Screens::instance().open(QStringLiteral("ProjectsManagement"));
+        if (!becomesActive("ProjectsManagement"))
+            return {QStringLiteral("the projects screen did not open")};
+        stepFrames(3);
+        QStringList shown;
+        if (auto *dialog = findComponent<DialogPanel>(QStringLiteral("pnDialog"));
+            dialog && dialog->anim.state() == QLatin1String("PanelIn"))
+            shown = dialog->txtWarning.text().split(QLatin1Char('\n'));
+        return shown;
+    }
+
+    // Nothing of what was there is lost or cut, nothing is left beside it,
+    // the log names each file with the system's reason, the user is told
+    // once, in words of a full storage, and the catalogue holds the feed
+    // that arrived.
+    void checkNothingLost(const QString &dataDir, const QString &prefsFile, const QMap<QString, QByteArray> &data,
+                          const QMap<QString, QByteArray> &prefs, const QStringList &shown)
+    {
+        const QMap<QString, QByteArray> now = filesUnder(dataDir, QStringLiteral("img"));
+        QCOMPARE(now.keys(), data.keys());
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+            QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" holds ") + QString::fromUtf8(now.value(it.key()).left(80))));
+        for (auto it = prefs.constBegin(); it != prefs.constEnd(); ++it)
+            QCOMPARE(filesUnder(QFileInfo(prefsFile).absolutePath(), QStringLiteral("data")).value(it.key()), it.value());
+        QVERIFY(!prefs.first().isEmpty());
+        for (const char *file : {"Products/Products_us.txt", "Contact/contacts.txt", "Loc/loc.txt", "Loc/txt/loc_us.txt",
+                                 "Projects/projects.txt"})
+            QVERIFY2(Log::contains(QStringLiteral("Cannot write file ") + dataDir + QLatin1Char('/') + QLatin1String(file)
+                                   + QStringLiteral(": No space left on device")),
+                     file);
+        QVERIFY(Log::contains(QStringLiteral("Preference \"CurrentLanguage\" not stored in ") + prefsFile
+                              + QStringLiteral(": No space left on device")));
+        QCOMPARE(shown, QStringList{QStringLiteral("The storage of this device is full, so the app could not save its "
+                                                   "files. Free some space and try again.")});
+        QVERIFY(AppManager::find()->ContactsData.contains(QLatin1String("\"array\"")));
+        QVERIFY(AppManager::find()->ContactsData != QLatin1String("{\"array\":[]}"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -439,6 +513,94 @@ private slots:
         QVERIFY(m_warmData.contains(QStringLiteral("Loc/txt/loc_ru.txt")));
         QVERIFY(m_warmData.contains(QStringLiteral("Products/Products_ru.txt")));
         QVERIFY(m_warmData.contains(QStringLiteral("Contact/contacts.txt")));
+    }
+
+
+    // A full disk under every file the app owns, through the writer's seam:
+    // no room for a byte, or no room when the bytes reach the disk.
+    void aFullDiskLosesNothing_data()
+    {
+        QTest::addColumn<int>("failingWrite");
+        QTest::addColumn<bool>("failFlush");
+        QTest::newRow("no room for a byte") << 1 << false;
+        QTest::newRow("no room at the flush") << 0 << true;
+    }
+    void aFullDiskLosesNothing()
+    {
+        QFETCH(int, failingWrite);
+        QFETCH(bool, failFlush);
+        ScreenEnv env;
+        const QMap<QString, QByteArray> data = olderData();
+        const QMap<QString, QByteArray> prefs{{QFileInfo(env.prefsFile()).fileName(), m_warmPrefs.value(QFileInfo(env.prefsFile()).fileName())}};
+        QVERIFY(copyFiles(prefs, QFileInfo(env.prefsFile()).absolutePath()));
+        QVERIFY(copyFiles(data, env.dataDir()));
+        PreferenceStore::instance().open(env.prefsFile());
+        useDemoSettings();
+        DataFolder::setWriteFault(DataFolder::WriteFault{failingWrite, failFlush, ENOSPC});
+        const QStringList shown = runOnAFullDisk();
+        DataFolder::setWriteFault(std::nullopt);
+        checkNothingLost(env.dataDir(), env.prefsFile(), data, prefs, shown);
+    }
+
+    // The same on a small real file system filled to its last block, where
+    // the test may mount one.
+    void aFullFileSystemLosesNothing()
+    {
+        ScreenEnv env;
+        const QString disk = env.path(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: ") + QString::fromLocal8Bit(strerror(errno))));
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+        const QString dataDir = disk + QStringLiteral("/data");
+        const QString prefsFile = disk + QStringLiteral("/prefs.ini");
+        const QMap<QString, QByteArray> data = olderData();
+        const QMap<QString, QByteArray> prefs{{QStringLiteral("prefs.ini"), m_warmPrefs.value(QFileInfo(env.prefsFile()).fileName())}};
+        QVERIFY(copyFiles(prefs, disk));
+        QVERIFY(copyFiles(data, dataDir));
+        DataFolder::setRoot(dataDir);
+        PreferenceStore::instance().open(prefsFile);
+        useDemoSettings();
+        // The rest of the file system taken, to its last block.
+        {
+            QFile filler(disk + QStringLiteral("/data/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+            QVERIFY(filler.write("f", 1) != 1);
+        }
+        QMap<QString, QByteArray> withFiller = data;
+        withFiller.insert(QStringLiteral("filler"), filesUnder(dataDir).value(QStringLiteral("filler")));
+        const QStringList shown = runOnAFullDisk();
+        checkNothingLost(dataDir, prefsFile, withFiller, prefs, shown);
+    }
+
+    // A data folder that cannot be written at the first start: the catalogue
+    // holds the feed that arrived, and the user is told why nothing is kept.
+    void anUnwritableDataFolderStillShowsTheCatalogue()
+    {
+        ScreenEnv env;
+        useDemoSettings();
+        // A plain file where the folder should be: no write goes through, for root too.
+        const QString blocker = env.path(QStringLiteral("blocker"));
+        QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+        DataFolder::setRoot(blocker + QStringLiteral("/data"));
+        QVERIFY(startUp());
+        AppManager *app = AppManager::find();
+        QVERIFY(app->ProductsData.contains(QLatin1String("\"number\"")));
+        QVERIFY(app->ContactsData.contains(QLatin1String("\"array\"")));
+        QList<SeriesIconManager *> tiles;
+        QVERIFY(seriesTilesSettled(&tiles));
+        QVERIFY(!tiles.isEmpty());
+        QVERIFY(Log::containsPart(QStringLiteral("Cannot write file ") + blocker + QStringLiteral("/data/Products/Products_us.txt: Not a directory")));
+        Screens::instance().open(QStringLiteral("ProjectsManagement"));
+        QVERIFY(becomesActive("ProjectsManagement"));
+        stepFrames(3);
+        auto *dialog = findComponent<DialogPanel>(QStringLiteral("pnDialog"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->txtWarning.text().contains(
+            QStringLiteral("The app cannot save its files on this device. Check its storage permission and free space.")));
     }
 
     void screenEndsInItsFailureState_data()

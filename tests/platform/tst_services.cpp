@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tvx;
 
 namespace {
@@ -109,6 +111,83 @@ private slots:
         QCOMPARE(Log::captured(), QStringList{failure});
     }
 
+    // A full disk at each step of the write: the old file stays byte for
+    // byte, nothing is left beside it, the line names the file and the cause,
+    // and the user is told once, as a full storage.
+    void aFullDiskLeavesTheOldFile_data()
+    {
+        QTest::addColumn<bool>("toDisk");
+        QTest::addColumn<int>("failingWrite");
+        QTest::addColumn<bool>("failFlush");
+        QTest::addColumn<int>("size");
+        for (const bool toDisk : {true, false}) {
+            const char *kind = toDisk ? "synced" : "cached copy";
+            QTest::addRow("%s, small file, first write", kind) << toDisk << 1 << false << 700;
+            QTest::addRow("%s, small file, flush", kind) << toDisk << 0 << true << 700;
+            QTest::addRow("%s, large file, second write", kind) << toDisk << 2 << false << (3 << 20);
+        }
+    }
+    void aFullDiskLeavesTheOldFile()
+    {
+        QFETCH(bool, toDisk);
+        QFETCH(int, failingWrite);
+        QFETCH(bool, failFlush);
+        QFETCH(int, size);
+        test::TempEnv env;
+        QList<UserFailure> told;
+        setUserFailureHandler([&](UserFailure kind) { told.append(kind); });
+        const QString path = env.dataDir() + "/Projects/projects.txt";
+        const QByteArray old = "{\"array\":[{\"Name\":\"My Documents\"}]}";
+        QVERIFY(DataFolder::writeBytes(path, old));
+
+        DataFolder::setWriteFault(DataFolder::WriteFault{failingWrite, failFlush, ENOSPC});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString failure = DataFolder::writeBytesQuietly(path, QByteArray(size, 'x'), toDisk);
+            QCOMPARE(failure, "Cannot write file " + path + ": No space left on device");
+            DataFolder::reportWriteFailure(failure);
+        }
+        DataFolder::setWriteFault(std::nullopt);
+        setUserFailureHandler({});
+
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(env.dataDir() + "/Projects").entryList(QDir::Files | QDir::Hidden), QStringList{"projects.txt"});
+        QCOMPARE(Log::captured().size(), 2);
+        QCOMPARE(told, QList<UserFailure>{UserFailure::StorageFull});
+        // Once the disk has room again the same write goes through.
+        QVERIFY(DataFolder::writeBytes(path, "[]"));
+        QCOMPARE(readFile(path), QByteArray("[]"));
+    }
+
+    // What the app writes is the user's alone: files, the data folder and the
+    // preference file, also when they were there before with wider modes.
+    void filesAreReadableByTheUserAlone()
+    {
+        test::TempEnv env;
+        auto mode = [](const QString &path) {
+            struct stat st{};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QVERIFY(::chmod(QFile::encodeName(env.dataDir()).constData(), 0755) == 0);
+        QVERIFY(writeFile(env.prefsFile(), "[General]\nCurrentLanguage=ru\n"));
+        QVERIFY(::chmod(QFile::encodeName(env.prefsFile()).constData(), 0644) == 0);
+        DataFolder::setRoot(env.dataDir());
+        PreferenceStore::instance().open(env.prefsFile());
+        QCOMPARE(mode(env.dataDir()), 0700);
+        QCOMPARE(mode(env.prefsFile()), 0600);
+        QCOMPARE(PreferenceStore::instance().getString("CurrentLanguage"), QStringLiteral("ru"));
+
+        const QString fresh = env.path("fresh/data");
+        DataFolder::setRoot(fresh);
+        QCOMPARE(mode(fresh), 0700);
+        const QString newPrefs = env.path("fresh/prefs.ini");
+        PreferenceStore::instance().open(newPrefs);
+        PreferenceStore::instance().setString("userEmail", "ann@example.com");
+        QCOMPARE(mode(newPrefs), 0600);
+        QVERIFY(DataFolder::writeText(fresh + "/Contact/contacts.txt", "{}"));
+        QCOMPARE(mode(fresh + "/Contact/contacts.txt"), 0600);
+        DataFolder::setRoot(env.dataDir());
+    }
+
     void missingFileHasNoBytesAnEmptyOneHasEmptyBytes()
     {
         test::TempEnv env;
@@ -190,6 +269,13 @@ private slots:
         QTest::newRow("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u4e2d\u6587");
         QTest::newRow("line break") << QStringLiteral("two\nlines");
         QTest::newRow("variant-like") << QStringLiteral("@Variant(x)");
+        QTest::newRow("at signs") << QStringLiteral("@@a@");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("say \"hi\" \\ C:\\dir\\");
+        QTest::newRow("separators") << QStringLiteral("a;b=c, d");
+        QTest::newRow("controls before hex digits") << QStringLiteral("a\tb\x01" "f\x1f" "0 \r\n");
+        QTest::newRow("NUL before a digit") << QString::fromUtf16(u"x\0" "1y", 4);
+        QTest::newRow("brackets and hash") << QStringLiteral("[General] #not a comment");
+        QTest::newRow("outside the BMP") << QString::fromUtf16(u"\U0001F600 ok");
         QTest::newRow("empty") << QString();
     }
     void preferenceWritesReachTheFileAtOnce()
@@ -211,6 +297,46 @@ private slots:
 
         store.remove("LanguageSelected");
         QVERIFY(!test::fileBytes(env.prefsFile()).contains("LanguageSelected="));
+    }
+
+    // Keys that are not plain names, in groups too, read back as written, and
+    // what another version left in the file is kept by a later write.
+    void preferenceKeysAndGroupsReadBack()
+    {
+        test::TempEnv env;
+        QVERIFY(writeFile(env.prefsFile(), "[General]\nkept=old\n\n[Window]\nsize=3\n"));
+        PreferenceStore &store = PreferenceStore::instance();
+        store.open(env.prefsFile());
+        const QStringList keys{"user Name", "caf\u00e9", "\u4e2d", "dotted.key_1-2", "General/inner", "a/b/c"};
+        for (const QString &key : keys)
+            store.setString(key, "v:" + key);
+        const QSettings fresh(env.prefsFile(), QSettings::IniFormat);
+        for (const QString &key : keys)
+            QCOMPARE(fresh.value(key).toString(), "v:" + key);
+        QCOMPARE(fresh.value("kept").toString(), QStringLiteral("old"));
+        QCOMPARE(fresh.value("Window/size").toString(), QStringLiteral("3"));
+    }
+
+    // A full disk while storing a preference: the file keeps the preferences
+    // stored before, the line tells why, the user is told of a full storage.
+    void aFullDiskKeepsTheStoredPreferences()
+    {
+        test::TempEnv env;
+        QList<UserFailure> told;
+        setUserFailureHandler([&](UserFailure kind) { told.append(kind); });
+        PreferenceStore &store = PreferenceStore::instance();
+        store.setString("userEmail", "ann@example.com");
+        const QByteArray before = readFile(env.prefsFile());
+        DataFolder::setWriteFault(DataFolder::WriteFault{1, false, ENOSPC});
+        store.setString("CurrentLanguage", "ru");
+        DataFolder::setWriteFault(std::nullopt);
+        setUserFailureHandler({});
+        QCOMPARE(readFile(env.prefsFile()), before);
+        QCOMPARE(Log::captured(), QStringList{"Preference \"CurrentLanguage\" not stored in " + env.prefsFile()
+                                              + ": No space left on device"});
+        QCOMPARE(told, QList<UserFailure>{UserFailure::StorageFull});
+        store.open(env.prefsFile());
+        QCOMPARE(store.getString("userEmail"), QStringLiteral("ann@example.com"));
     }
 
     // A zero or negative value would mean "no time-out" / "no cap" to libcurl.
