@@ -16,12 +16,18 @@
 namespace tvx::JsonHelper {
 
 template <json::Record T>
-QList<T> FromJson(const QString &json, bool *ok = nullptr)
+QList<T> FromJsonUtf8(const QByteArray &utf8, bool *ok = nullptr)
 {
-    const auto wrapper = json::fromJson<Wrapper<T>>(json);
+    const auto wrapper = json::fromJsonUtf8<Wrapper<T>>(utf8);
     if (ok)
         *ok = wrapper.has_value();
     return wrapper ? wrapper->array : QList<T>();
+}
+
+template <json::Record T>
+QList<T> FromJson(const QString &json, bool *ok = nullptr)
+{
+    return FromJsonUtf8<T>(json.toUtf8(), ok);
 }
 
 // `json` is a bare JSON array. The empty text (a feed never cached) gives an

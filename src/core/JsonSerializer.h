@@ -296,15 +296,21 @@ QString toJson(const R &record, bool pretty = false)
 QByteArray wholeNumbersAsText(QByteArrayView json);
 
 template <Record R>
-std::optional<R> fromJson(const QString &text)
+std::optional<R> fromJsonUtf8(const QByteArray &utf8)
 {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     R record{};
     detail::readRecord(doc.object(), record);
     return record;
+}
+
+template <Record R>
+std::optional<R> fromJson(const QString &text)
+{
+    return fromJsonUtf8<R>(text.toUtf8());
 }
 
 } // namespace tvx::json

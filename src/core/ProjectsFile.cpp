@@ -3,11 +3,14 @@
 #include "JsonHelper.h"
 #include "DataFolder.h"
 #include "Log.h"
+#include "Settings.h"
+#include "UserNotice.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <cstring>
 
@@ -19,11 +22,41 @@ const QString kFolder = QStringLiteral("Projects");
 const QString kFile = QStringLiteral("projects.txt");
 const QString kAsideMark = QStringLiteral(".unreadable-");
 
-QString decode(QByteArray bytes)
+QByteArray withoutMark(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+// The projects in the file's bytes, parsed as they are: no UTF-16 copy of a
+// large file. Invalid UTF-8 is read as before, each bad sequence as U+FFFD.
+QList<Project> parse(const QByteArray &bytes, bool *ok)
+{
+    const QByteArray utf8 = withoutMark(bytes);
+    QList<Project> projects = JsonHelper::FromJsonUtf8<Project>(utf8, ok);
+    if (!*ok)
+        projects = JsonHelper::FromJson<Project>(QString::fromUtf8(utf8), ok);
+    return projects;
+}
+
+qint64 sizeLimit()
+{
+    constexpr qint64 fallback = 8ll << 20;
+    const qint64 limit = Settings::instance().integer64(QStringLiteral("MaxProjectsFileBytes"), fallback);
+    return limit > 0 ? limit : fallback;
+}
+
+// A file above the limit is left as it is, never read nor replaced.
+bool tooLarge(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() <= sizeLimit())
+        return false;
+    reportUserFailure(UserFailure::ProjectsFileTooLarge,
+                      QStringLiteral("Projects file of %1 bytes is above the limit of %2, left unchanged: ")
+                              .arg(info.size())
+                              .arg(sizeLimit())
+                          + path);
+    return true;
 }
 
 // The bytes last read or written whole, and the list they hold. Reading the
@@ -34,6 +67,8 @@ struct KnownGood
     QString path;
     QByteArray bytes;
     std::optional<QList<Project>> projects;
+    // The bytes hold nothing beyond `projects`: written by the app, or checked.
+    bool keepsAll = false;
 };
 KnownGood &knownGood()
 {
@@ -67,18 +102,25 @@ bool holdsKnown(const QString &path)
     }
 }
 
-void remember(const QString &path, const QByteArray &bytes, std::optional<QList<Project>> projects)
+void remember(const QString &path, const QByteArray &bytes, std::optional<QList<Project>> projects, bool keepsAll)
 {
-    knownGood() = {path, bytes, std::move(projects)};
+    knownGood() = {path, bytes, std::move(projects), keepsAll};
 }
 
-bool parses(const QString &path, const QByteArray &bytes)
+// Whether writing the file's projects back keeps all it holds. A file that
+// does not parse does not; nor does one that parses into less than it holds
+// ({"a":1}, a member of the wrong type, a member the app does not know):
+// what it holds beside the projects would be lost.
+bool keepsAll(const QString &path, const QByteArray &bytes)
 {
-    if (isKnown(path, bytes))
+    if (isKnown(path, bytes) && knownGood().keepsAll)
         return true;
     bool ok = false;
-    JsonHelper::FromJson<Project>(decode(bytes), &ok);
-    return ok;
+    const QList<Project> projects = parse(bytes, &ok);
+    if (!ok)
+        return false;
+    const QJsonDocument held = QJsonDocument::fromJson(withoutMark(bytes));
+    return !held.isNull() && held == QJsonDocument::fromJson(JsonHelper::ToJsonUtf8(projects));
 }
 
 // The copy of these exact bytes kept beside the file, made now if there is
@@ -129,6 +171,8 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
             *ok = true;
         return *knownGood().projects;
     }
+    if (tooLarge(*path))
+        return {};
     const auto bytes = DataFolder::readBytes(*path);
     if (!bytes) {
         if (ok)
@@ -136,9 +180,9 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
         return {};
     }
     bool parsed = false;
-    const QList<Project> projects = JsonHelper::FromJson<Project>(decode(*bytes), &parsed);
+    const QList<Project> projects = parse(*bytes, &parsed);
     if (parsed)
-        remember(*path, *bytes, projects);
+        remember(*path, *bytes, projects, false);
     if (!parsed) {
         bool made = false;
         const auto copy = keptCopy(*path, *bytes, &made);
@@ -156,26 +200,49 @@ QList<Project> read(bool *ok, bool *keptAsideNow)
 bool write(const QList<Project> &projects)
 {
     const auto path = filePath();
-    if (!path)
+    if (!path || tooLarge(*path))
         return false;
-    // A file holding the bytes last read or written parses: nothing to keep.
-    if (const auto old = holdsKnown(*path) ? std::nullopt : DataFolder::readBytes(*path); old && !parses(*path, *old)) {
+    // The file as it is now, unless it holds the bytes last read or written.
+    std::optional<QByteArray> old;
+    if (!holdsKnown(*path)) {
+        old = DataFolder::readBytes(*path);
+        if (!old && DataFolder::exists(*path)) {
+            // Nothing can be kept of a file that cannot be read: it stays.
+            QFile probe(*path);
+            const QString cause = probe.open(QIODevice::ReadOnly) ? QStringLiteral("read failed") : probe.errorString();
+            Log::write(QStringLiteral("Projects file cannot be read, not replaced: ") + *path + QStringLiteral(": ") + cause);
+            return false;
+        }
+    } else if (!knownGood().keepsAll) {
+        old = knownGood().bytes;
+    }
+    if (old && !keepsAll(*path, *old)) {
         bool made = false;
         const auto copy = keptCopy(*path, *old, &made);
         if (!copy) {
-            Log::write(QStringLiteral("Projects file unreadable and no copy could be kept, not replaced: ") + *path);
+            Log::write(QStringLiteral("Projects file holds what cannot be written back and no copy could be kept, not replaced: ")
+                       + *path);
             return false;
         }
         if (made)
-            Log::write(QStringLiteral("Replacing unreadable projects file; a copy is kept as ") + *copy);
+            Log::write(QStringLiteral("Replacing a projects file that holds what cannot be written back; a copy is kept as ")
+                       + *copy);
     }
     // Sized from the last save; `exact` false means a text held a lone surrogate
     // (written as '?'), so only a real parse tells what the file now holds.
     bool exact = false;
     const QByteArray bytes = JsonHelper::ToJsonUtf8(projects, knownGood().bytes.size(), &exact);
+    if (bytes.size() > sizeLimit()) {
+        reportUserFailure(UserFailure::ProjectsFileTooLarge,
+                          QStringLiteral("Projects of %1 bytes are above the limit of %2, not written: ")
+                                  .arg(bytes.size())
+                                  .arg(sizeLimit())
+                              + *path);
+        return false;
+    }
     if (!DataFolder::writeBytes(*path, bytes))
         return false;
-    remember(*path, bytes, exact ? std::optional(projects) : std::nullopt);
+    remember(*path, bytes, exact ? std::optional(projects) : std::nullopt, true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ProjectsFile.h"
 #include "ProjectsScene.h"
 #include "ProjectsTestSupport.h"
+#include "Settings.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ QStringList tileTitles(ProjectsScene *scene)
 
 void tapTile(ProjectsScene *scene, int index) { tap(scene->ProjectsDataContainer.placedItems().at(index)); }
 
-QList<Project> stored(const ScreenEnv &env)
+QList<Project> stored(const TempEnv &env)
 {
     bool ok = false;
     const QList<Project> list = JsonHelper::FromJson<Project>(QString::fromUtf8(fileBytes(projectsFile(env.dataDir()))), &ok);
@@ -323,6 +324,82 @@ private slots:
         QCOMPARE(tileTitles(scene), QStringList{"Fresh start"});
         QCOMPARE(stored(env).size(), 1);
         QCOMPARE(fileBytes(env.dataDir() + "/Projects/" + copies.first()), broken);
+    }
+
+    // A file that reads but holds what writing its projects back would drop
+    // is kept aside, whole and once, before the first write replaces it; a
+    // file that holds only projects is replaced without a copy.
+    void oddFileIsKeptBeforeItIsRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("another object") << QByteArray("{\"a\":1}") << true;
+        QTest::newRow("array of the wrong type") << QByteArray("{\"array\":\"x\"}") << true;
+        QTest::newRow("name of the wrong type") << QByteArray("{\"array\":[{\"Name\":5,\"Items\":[]}]}") << true;
+        QTest::newRow("items of the wrong type") << QByteArray("{\"array\":[{\"Name\":\"A\",\"Items\":{\"URL\":\"/d/a.pdf\"}}]}") << true;
+        QTest::newRow("item type as text") << QByteArray("{\"array\":[{\"Name\":\"A\",\"Description\":\"\",\"ImageURL\":\"\",\"Items\":[{\"Name\":\"s\",\"Language\":\"\",\"URL\":\"/d/s.pdf\",\"Type\":\"1\"}]}]}") << true;
+        QTest::newRow("member the app does not know") << QByteArray("{\"array\":[],\"owner\":\"Ann\"}") << true;
+        QTest::newRow("written by the app") << kDefaultFile << false;
+        QTest::newRow("same projects, other spacing and order")
+            << QByteArray("\xEF\xBB\xBF{ \"array\" : [ { \"Items\" : [ ], \"ImageURL\" : \"\", \"Description\" : \"\", \"Name\" : \"My Documents\" } ] }\n")
+            << false;
+    }
+    void oddFileIsKeptBeforeItIsRewritten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, kept);
+        TempEnv env;
+        writeFile(projectsFile(env.dataDir()), bytes);
+        bool ok = false;
+        QList<Project> projects = ProjectsFile::read(&ok);
+        QVERIFY(ok);
+        Project added;
+        added.Name = "Site B";
+        projects.append(added);
+        for (int save = 0; save < 2; ++save)
+            QVERIFY(ProjectsFile::write(projects));
+        const QStringList copies = QDir(env.dataDir() + "/Projects").entryList({"projects.txt.unreadable-*"}, QDir::Files);
+        QCOMPARE(copies.size(), kept ? 1 : 0);
+        if (kept)
+            QCOMPARE(fileBytes(env.dataDir() + "/Projects/" + copies.first()), bytes);
+        QCOMPARE(stored(env).last().Name, QString("Site B"));
+    }
+
+    // A file above the size limit is neither read nor replaced, and the user
+    // is told once; a list that would make one is not written.
+    void fileAboveTheLimitIsLeftAlone()
+    {
+        ScreenEnv env;
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        Settings::instance().set("MaxProjectsFileBytes", "4000");
+        QByteArray big = "{\"array\":[";
+        for (int i = 0; big.size() < 4100; ++i)
+            big += QByteArray(i ? "," : "") + "{\"Name\":\"Site " + QByteArray::number(i) + "\",\"Description\":\"\",\"ImageURL\":\"\",\"Items\":[]}";
+        big += "]}";
+        writeFile(projectsFile(env.dataDir()), big);
+        bool ok = true;
+        QVERIFY(ProjectsFile::read(&ok).isEmpty());
+        QVERIFY(!ok);
+        QVERIFY(!ProjectsFile::write({Project{}}));
+        QCOMPARE(fileBytes(projectsFile(env.dataDir())), big);
+        QCOMPARE(QDir(env.dataDir() + "/Projects").entryList(QDir::Files), QStringList{"projects.txt"});
+        QVERIFY(Log::containsPart(QString("Projects file of %1 bytes is above the limit of 4000, left unchanged: ").arg(big.size())
+                                  + projectsFile(env.dataDir())));
+
+        // The screen shows an empty list and the notice, once.
+        QVERIFY(env.openScreen("OverlayFixture"));
+        OverlayFixtureScene *scene = openController<OverlayFixtureScene>();
+        QVERIFY(scene);
+        QVERIFY(tileTitles(scene).isEmpty());
+        QCOMPARE(scene->dialogPanel()->txtWarning.text(), QString("Your projects file is too large to open. It is left unchanged."));
+
+        // Below the limit it is read; a list that would go above it is refused.
+        Settings::instance().set("MaxProjectsFileBytes", "1000000");
+        QVERIFY(ProjectsFile::read(&ok).size() > 10);
+        QVERIFY(ok);
+        Settings::instance().set("MaxProjectsFileBytes", "100");
+        QVERIFY(!ProjectsFile::write({Project{QString(200, 'x'), {}, {}, {}}}));
+        QCOMPARE(fileBytes(projectsFile(env.dataDir())), big);
     }
 
     // The dialog's buttons are in the current language, also after a change
