@@ -149,13 +149,13 @@ private slots:
         DataFolder::setWriteFault(std::nullopt);
         setUserFailureHandler({});
 
-        QCOMPARE(readFile(path), old);
+        QCOMPARE(test::fileBytes(path), old);
         QCOMPARE(QDir(env.dataDir() + "/Projects").entryList(QDir::Files | QDir::Hidden), QStringList{"projects.txt"});
         QCOMPARE(Log::captured().size(), 2);
         QCOMPARE(told, QList<UserFailure>{UserFailure::StorageFull});
         // Once the disk has room again the same write goes through.
         QVERIFY(DataFolder::writeBytes(path, "[]"));
-        QCOMPARE(readFile(path), QByteArray("[]"));
+        QCOMPARE(test::fileBytes(path), QByteArray("[]"));
     }
 
     // What the app writes is the user's alone: files, the data folder and the
@@ -168,7 +168,7 @@ private slots:
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
         };
         QVERIFY(::chmod(QFile::encodeName(env.dataDir()).constData(), 0755) == 0);
-        QVERIFY(writeFile(env.prefsFile(), "[General]\nCurrentLanguage=ru\n"));
+        test::writeFile(env.prefsFile(), "[General]\nCurrentLanguage=ru\n");
         QVERIFY(::chmod(QFile::encodeName(env.prefsFile()).constData(), 0644) == 0);
         DataFolder::setRoot(env.dataDir());
         PreferenceStore::instance().open(env.prefsFile());
@@ -304,7 +304,7 @@ private slots:
     void preferenceKeysAndGroupsReadBack()
     {
         test::TempEnv env;
-        QVERIFY(writeFile(env.prefsFile(), "[General]\nkept=old\n\n[Window]\nsize=3\n"));
+        test::writeFile(env.prefsFile(), "[General]\nkept=old\n\n[Window]\nsize=3\n");
         PreferenceStore &store = PreferenceStore::instance();
         store.open(env.prefsFile());
         const QStringList keys{"user Name", "caf\u00e9", "\u4e2d", "dotted.key_1-2", "General/inner", "a/b/c"};
@@ -326,12 +326,12 @@ private slots:
         setUserFailureHandler([&](UserFailure kind) { told.append(kind); });
         PreferenceStore &store = PreferenceStore::instance();
         store.setString("userEmail", "ann@example.com");
-        const QByteArray before = readFile(env.prefsFile());
+        const QByteArray before = test::fileBytes(env.prefsFile());
         DataFolder::setWriteFault(DataFolder::WriteFault{1, false, ENOSPC});
         store.setString("CurrentLanguage", "ru");
         DataFolder::setWriteFault(std::nullopt);
         setUserFailureHandler({});
-        QCOMPARE(readFile(env.prefsFile()), before);
+        QCOMPARE(test::fileBytes(env.prefsFile()), before);
         QCOMPARE(Log::captured(), QStringList{"Preference \"CurrentLanguage\" not stored in " + env.prefsFile()
                                               + ": No space left on device"});
         QCOMPARE(told, QList<UserFailure>{UserFailure::StorageFull});
