@@ -248,37 +248,36 @@ public:
     void find(const Spellings &text, qsizetype length, std::vector<std::pair<qsizetype, qsizetype>> &stretches) const
     {
         const qsizetype size = qsizetype(m_secret.size());
-        // Partial spellings waiting at a position: how many characters they
-        // spelled, and the earliest start that got there.
-        std::map<qsizetype, std::vector<std::pair<qsizetype, qsizetype>>> waiting;
-        std::vector<std::pair<qsizetype, qsizetype>> here;
-        for (qsizetype at = 0; at < length; ++at) {
-            here.clear();
-            if (const auto w = waiting.find(at); w != waiting.end()) {
-                here.swap(w->second);
-                waiting.erase(w);
-            }
-            here.emplace_back(0, at);
+        // Partial spellings waiting at a position: for each count of
+        // characters spelled, the earliest start that got there (-1: none).
+        std::map<qsizetype, std::vector<qsizetype>> waiting;
+        auto step = [&](qsizetype at, qsizetype done, qsizetype from) {
             const auto [first, last] = text.at(at);
-            for (const auto &state : here) {
-                const qsizetype done = state.first;
-                const qsizetype from = state.second;
-                for (const Spelled *s = first; s != last; ++s) {
-                    if (s->c != m_secret[size_t(done)])
-                        continue;
-                    if (done + 1 == size) {
-                        stretches.emplace_back(from, s->end);
-                        continue;
-                    }
-                    auto &next = waiting[s->end];
-                    const auto same = std::find_if(next.begin(), next.end(),
-                                                   [&](const auto &p) { return p.first == done + 1; });
-                    if (same == next.end())
-                        next.emplace_back(done + 1, from);
-                    else
-                        same->second = std::min(same->second, from);
+            for (const Spelled *s = first; s != last; ++s) {
+                if (s->c != m_secret[size_t(done)])
+                    continue;
+                if (done + 1 == size) {
+                    stretches.emplace_back(from, s->end);
+                    continue;
                 }
+                std::vector<qsizetype> &next = waiting[s->end];
+                if (next.empty())
+                    next.assign(size_t(size), -1);
+                qsizetype &earliest = next[size_t(done + 1)];
+                if (earliest < 0 || from < earliest)
+                    earliest = from;
             }
+        };
+        for (qsizetype at = 0; at < length; ++at) {
+            step(at, 0, at);
+            const auto w = waiting.find(at);
+            if (w == waiting.end())
+                continue;
+            const std::vector<qsizetype> here = std::move(w->second);
+            waiting.erase(w);
+            for (qsizetype done = 1; done < size; ++done)
+                if (here[size_t(done)] >= 0)
+                    step(at, done, here[size_t(done)]);
         }
     }
 

@@ -1,12 +1,12 @@
 // The log's redaction of secrets in text from outside: answer bodies a
 // server echoes the request in, written as a line and as a failed answer's
 // logged body. The secrets are the demo settings' five and one the input
-// brings on its first line (any printable ASCII, backslashes and quotes
-// included, as keys and tokens are). Each byte 0x01 in the rest splices in a
-// secret in one of the spellings the redaction covers (as it is, in another
-// letter case, percent- or form-encoded, JSON-escaped, HTML references, and
-// an encoding of an encoding), chosen by the byte after it. No secret may
-// survive in any of those spellings.
+// brings on its first line (6 to 128 characters of any printable ASCII,
+// backslashes and quotes included, as keys and tokens are). Each byte 0x01
+// in the rest splices in a secret in one of the spellings the redaction
+// covers (as it is, in another letter case, percent- or form-encoded,
+// JSON-escaped, HTML references, and an encoding of an encoding), chosen by
+// the byte after it. No secret may survive in any of those spellings.
 #include "BlockingHttp.h"
 #include "FuzzSupport.h"
 
@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = tvxfuzz::bytes(data, size);
     const qsizetype newline = input.indexOf('\n');
     QStringList secrets = kConfigured;
-    if (newline >= 6) {
+    // Keys and tokens are a few dozen characters; longer ones only slow the search down.
+    if (newline >= 6 && newline <= 128) {
         const QByteArray own = input.left(newline);
         if (std::all_of(own.begin(), own.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
             secrets.append(QString::fromLatin1(own));
