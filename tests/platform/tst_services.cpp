@@ -426,6 +426,9 @@ private slots:
             << "sKy" << quoted << QStringLiteral("Qx7\\\\\\\"tK\\\\\\\\2 mW9=") << none << none;
         QTest::newRow("HTML character references")
             << "sKy" << quoted << QStringLiteral("Qx7&quot;tK&#92;2&#x20;mW9&#61;") << none << none;
+        QTest::newRow("beyond ASCII: UTF-8 bytes and a surrogate pair")
+            << "sKy" << QStringLiteral("Qx7\u00e9\U0001F600tK+2") << QStringLiteral("qX7%C3%A9\\ud83d\\uDE00tK%2b2")
+            << none << none;
         QTest::newRow("compiled-in organisation id") << "org_id" << QString() << QString() << none << none;
         QTest::newRow("upper case") << "sKy" << keyLike << keyLike.toUpper() << none << none;
         QTest::newRow("lower case") << "sKy" << keyLike << keyLike.toLower() << none << none;
