@@ -3,6 +3,7 @@
 #include "ContactSupportSceneManager.h"
 #include "DeviceServices.h"
 #include "Positioning.h"
+#include "Settings.h"
 #include "TicketListItem.h"
 
 namespace tvx {
@@ -32,6 +33,19 @@ bool openTicket(const QString &words)
     return false;
 }
 
+// The help desk's address of the run's settings, once a step has moved it.
+QString &savedDeskHost()
+{
+    static QString host;
+    return host;
+}
+
+void restoreDeskHost()
+{
+    if (!savedDeskHost().isEmpty())
+        Settings::instance().set(QStringLiteral("DeskApiHost"), savedDeskHost());
+}
+
 bool searchDone(const QString &statusStart)
 {
     return active(QStringLiteral("FindDistributorScene")) && !visible(QStringLiteral("pnLoadingScreen"))
@@ -44,14 +58,29 @@ QList<TourStep> contactsTourSteps()
 {
     return {
         // Support has no control in the bars: it is reached from the top bar's menu.
-        {QStringLiteral("support tickets"), [] { return openFromMenu(QStringLiteral("btnMenuTickets")); },
+        // A user the help desk does not know yet registers right there.
+        {QStringLiteral("registration on the support screen"), [] {
+             return openFromMenu(QStringLiteral("btnMenuTickets"))
+                    && (runFrames(5, [] { return visible(QStringLiteral("pnRegistration")); }), true)
+                    && setText(QStringLiteral("txtFirstName"), QStringLiteral("Alex"))
+                    && setText(QStringLiteral("txtLastName"), QStringLiteral("Morgan"))
+                    && setText(QStringLiteral("txtEmail"), QStringLiteral("alex.morgan@example.com"))
+                    && setText(QStringLiteral("txtPhone"), QStringLiteral("+44 151 555 0101"));
+         },
+         [] { return active(QStringLiteral("TicketsScreen")) && visible(QStringLiteral("pnRegistration")); }, 0.5},
+        {QStringLiteral("support tickets"), [] { return tap(QStringLiteral("btnRegister")); },
          [] {
-             return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
-                    && visible(QStringLiteral("btnTicket"));
+             return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnRegistration"))
+                    && !visible(QStringLiteral("pnListLoading")) && visible(QStringLiteral("btnTicket"));
          }, 1.0},
         // The ticket whose conversation has e-mails and comments from both sides.
         {QStringLiteral("ticket conversation"), [] { return openTicket(QStringLiteral("cold workshop")); },
          [] { return visible(QStringLiteral("txtTicketTitle")) && !visible(QStringLiteral("LoadingScreen")); }, 1.5},
+        {QStringLiteral("comment shown at once"), [] {
+             return setText(QStringLiteral("txtCommentText"), QStringLiteral("The shaft is back in service. Thank you!"))
+                    && tap(QStringLiteral("btnSend"));
+         },
+         [] { return visible(QStringLiteral("txtCommentStatus")); }, 1.0},
         {QStringLiteral("new ticket"), [] {
              return tap(QStringLiteral("btnCloseConversation")) && tap(QStringLiteral("btnNewTicket"))
                     && setText(QStringLiteral("txtTicketSubject"), QStringLiteral("Ceramic coating on a seawater pump"))
@@ -66,6 +95,23 @@ QList<TourStep> contactsTourSteps()
              return line && !visible(QStringLiteral("pnListLoading"))
                     && line->property("text").toString().contains(QLatin1String("sent"));
          }, 1.0},
+        // The help desk out of reach while a ticket goes: the sheet keeps it and says why.
+        {QStringLiteral("ticket kept when sending fails"), [] {
+             savedDeskHost() = Settings::instance().text(QStringLiteral("DeskApiHost"));
+             Settings::instance().set(QStringLiteral("DeskApiHost"), QStringLiteral("http://127.0.0.1:9"));
+             return tap(QStringLiteral("btnNewTicket"))
+                    && setText(QStringLiteral("txtTicketSubject"), QStringLiteral("Cure time of the floor mortar"))
+                    && setText(QStringLiteral("txtTicketBody"),
+                               QStringLiteral("How long before the repaired floor can take forklift traffic?"))
+                    && tap(QStringLiteral("btnSendTicket"));
+         },
+         [] {
+             QObject *send = named(QStringLiteral("btnSendTicket"));
+             if (!visible(QStringLiteral("txtTicketSheetMessage")) || !send || !send->property("enabled").toBool())
+                 return false;
+             restoreDeskHost();
+             return true;
+         }, 0.5},
         {QStringLiteral("offices"), [] { return tap(QStringLiteral("btnContact")); },
          [] { return active(QStringLiteral("ContactScene")); }, 1.0},
         // The device position comes from the recorded fix the demo replays.

@@ -1,10 +1,8 @@
 #include "LoginManager.h"
 
 #include "AppManager.h"
-#include "Background.h"
 #include "Classes.h"
 #include "DataFolder.h"
-#include "DeskAnswers.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
@@ -33,6 +31,13 @@ void LoginManager::start()
     }
     Log::write(DataFolder::root());
     LoadUserInfo();
+    // A user the help desk knows is welcomed; the form is for the others,
+    // with what they entered last time.
+    m_registration.onRegistered = [this](const User &user) { ShowWelcome(user); };
+    if (!m_manager->m_user.m_userZohoID.isEmpty())
+        ShowWelcome(m_manager->m_user);
+    else
+        m_registration.fillFrom(m_manager->m_user);
     // The form is up while the feeds download: show it in the cached language
     // already. The language file is loaded again once the index has been checked.
     if (m_LocManager && m_LocManager->ReadCachedLocalization())
@@ -110,88 +115,14 @@ void LoginManager::OnLocalizationsLoaded()
                                                          : QStringLiteral("ProjectsManagement"));
 }
 
-bool LoginManager::CheckData()
+void LoginManager::SaveUserData() { m_registration.SaveUserData(m_zoho); }
+
+void LoginManager::ShowWelcome(const User &user)
 {
-    const struct
-    {
-        const InputField &field;
-        const char *message;
-        const char *key;
-        const char *fallback;
-    } checks[] = {
-        {txtFirstName, "Fist Name is Needed", "lblFirstNameNeeded", "Please enter your first name."},
-        {txtLastName, "Last Name is Needed", "lblLastNameNeeded", "Please enter your last name."},
-        {txtEmail, "Email is Needed", "lblEmailNeeded", "Please enter your e-mail address."},
-    };
-    for (const auto &check : checks) {
-        if (check.field.text().size() <= 2) {
-            Log::write(QString::fromLatin1(check.message));
-            showFormMessage(QString::fromLatin1(check.key), QString::fromLatin1(check.fallback));
-            return false;
-        }
-    }
-    return true;
-}
-
-void LoginManager::showFormMessage(const QString &key, const QString &fallback)
-{
-    const QString text = GetLocalizationForKey(key);
-    txtFormMessage.setText(text.isEmpty() ? fallback : text);
-    txtFormMessage.setActive(true);
-}
-
-void LoginManager::SaveUserData()
-{
-    if (!m_manager || !CheckData())
-        return;
-    txtFormMessage.setText(QString());
-    User &user = m_manager->m_user;
-    user.m_userFirstName = txtFirstName.text();
-    user.m_userLastName = txtLastName.text();
-    user.m_userEmail = txtEmail.text();
-    user.m_userPhoneNumber = txtPhone.text();
-
-    PreferenceStore &prefs = PreferenceStore::instance();
-    prefs.setString(QStringLiteral("userAuthorized"), boolText(user.m_userAuthorized));
-    prefs.setString(QStringLiteral("userFirstName"), user.m_userFirstName);
-    prefs.setString(QStringLiteral("userLastName"), user.m_userLastName);
-    prefs.setString(QStringLiteral("userEmail"), user.m_userEmail);
-    prefs.setString(QStringLiteral("userPhoneNumber"), user.m_userPhoneNumber);
-
-    if (m_registering)
-        return; // one help-desk call at a time
-    m_registering = true;
-    // On the long-lived object: the answer is stored even when start-up has
-    // moved on to the next screen meanwhile.
-    startTask(m_manager, Register(this, m_manager, m_zoho, user));
-}
-
-Task LoginManager::Register(QPointer<LoginManager> screen, QPointer<AppManager> app, ZohoLink zoho, User user)
-{
-    auto call = inBackground([zoho, user]() mutable {
-        return zoho.CreateContact(user.m_userFirstName, user.m_userLastName, user.m_userEmail, user.m_userPhoneNumber);
-    });
-    const QString answer = co_await call;
-    if (screen)
-        screen->m_registering = false;
-    if (answer == kFailureMarker) {
-        Log::write(QStringLiteral("Failed to save user data, check internet connection"));
-        if (screen)
-            screen->showFormMessage(QStringLiteral("lblRegistrationFailed"),
-                                    QStringLiteral("Registration failed. Please check your internet connection."));
-        co_return;
-    }
-    const QString zohoId = readContactId(answer);
-    if (app)
-        app->m_user.m_userZohoID = zohoId;
-    PreferenceStore::instance().setString(QStringLiteral("userZohoID"), zohoId);
-    Log::write(QStringLiteral("id ") + zohoId);
-    if (!screen)
-        co_return;
-    screen->LoginScreen.setActive(false);
-    screen->WelcomeScreen.setActive(true);
-    screen->txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
-    screen->ApplyLocalization(); // the welcome panel's labels were hidden until now
+    LoginScreen.setActive(false);
+    WelcomeScreen.setActive(true);
+    txtUsername.setText(user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName);
+    ApplyLocalization(); // the welcome panel's labels were hidden until now
 }
 
 void LoginManager::GoToHomeScreen() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ContactRegistration.h"
 #include "LocalizedScene.h"
 #include "Task.h"
 #include "UiHandles.h"
 #include "ZohoLink.h"
 
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -25,15 +25,13 @@ class LoginManager : public tvx::LocalizedScene
 public:
     explicit LoginManager(QObject *parent = nullptr);
 
-    InputField txtFirstName{this, "txtFirstName"};
-    InputField txtLastName{this, "txtLastName"};
-    InputField txtEmail{this, "txtEmail"};
-    InputField txtPhone{this, "txtPhone"};
+    // The form's fields (first and last name, e-mail address, phone number),
+    // their checks and the help-desk registration, shared with the screens
+    // that register a user later.
+    ContactRegistration m_registration{this};
     Label txtUsername{this, "txtUsername"};
     Panel LoginScreen{this, "LoginScreen"};
     Panel WelcomeScreen{this, "WelcomeScreen"};
-    // Our own: one short line under the form when registration cannot go on.
-    Label txtFormMessage{this, "txtFormMessage"};
     ZohoLink m_zoho;
 
     void start() override;
@@ -50,11 +48,7 @@ private:
     void CheckContactUpdates();
     void LoadContactsData(std::optional<QString> feed = std::nullopt);
     Task StartLocalizationLoad();
-    // The help-desk call, off the UI thread; `screen` may be gone when it answers.
-    static Task Register(QPointer<LoginManager> screen, QPointer<AppManager> app, ZohoLink zoho, User user);
-    bool m_registering = false;
-    bool CheckData();
-    void showFormMessage(const QString &key, const QString &fallback);
+    void ShowWelcome(const User &user);
 };
 
 } // namespace tvx

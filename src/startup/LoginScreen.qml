@@ -11,33 +11,6 @@ Rectangle {
 
     LoginManager { id: manager }
 
-    component FieldLabel: Text {
-        color: Theme.mutedText
-        font.pixelSize: Theme.fontSmall
-        font.weight: Font.Medium
-    }
-    component ActionButton: Button {
-        id: control
-        property alias label: caption.text
-        property alias labelName: caption.objectName
-        Layout.fillWidth: true
-        implicitHeight: Theme.touch
-        // The aliases reach the caption through its id.
-        contentItem: Text { // qmllint disable deferred-property-id
-            id: caption
-            text: ""
-            color: "white"
-            font.pixelSize: Theme.fontBody
-            font.weight: Font.DemiBold
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: Theme.radius
-            color: control.down ? Theme.primaryLight : Theme.primary
-        }
-    }
-
     Rectangle {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -76,51 +49,13 @@ Rectangle {
         border.color: Theme.divider
         height: Math.max(form.visible ? form.implicitHeight : 0, welcome.visible ? welcome.implicitHeight : 0) + 2 * Theme.margin
 
-        ColumnLayout {
+        // No control of the form leaves the screen: the start-up downloads run
+        // on it and it moves on by itself once they are done.
+        RegistrationForm {
             id: form
             objectName: "LoginScreen"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
-            spacing: 8
-
-            Text {
-                objectName: "lblRegisterTitle"
-                text: "Register for support"
-                color: Theme.text
-                font.pixelSize: Theme.fontTitle
-                font.weight: Font.DemiBold
-            }
-            Text {
-                objectName: "lblRegisterHint"
-                Layout.fillWidth: true
-                text: "Tell us who you are so that our engineers can answer your questions."
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.WordWrap
-            }
-            FieldLabel { objectName: "lblFirstName"; text: "First name" }
-            TextField { objectName: "txtFirstName"; Layout.fillWidth: true }
-            FieldLabel { objectName: "lblLastName"; text: "Last name" }
-            TextField { objectName: "txtLastName"; Layout.fillWidth: true }
-            FieldLabel { objectName: "lblEmail"; text: "E-mail address" }
-            TextField { objectName: "txtEmail"; Layout.fillWidth: true; inputMethodHints: Qt.ImhEmailCharactersOnly }
-            FieldLabel { objectName: "lblPhone"; text: "Phone number (optional)" }
-            TextField { objectName: "txtPhone"; Layout.fillWidth: true; inputMethodHints: Qt.ImhDialableCharactersOnly }
-            Text {
-                objectName: "txtFormMessage"
-                Layout.fillWidth: true
-                visible: text !== ""
-                color: Theme.danger
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.WordWrap
-            }
-            // No control here leaves the screen: the start-up downloads run on it
-            // and it moves on by itself once they are done.
-            ActionButton {
-                Layout.topMargin: 6
-                label: "Register"
-                labelName: "lblRegister"
-                onClicked: manager.SaveUserData()
-            }
+            onSubmitted: manager.SaveUserData()
         }
 
         ColumnLayout {

@@ -46,72 +46,186 @@ Rectangle {
         }
     }
 
-    Text {
-        id: title
-        objectName: "lblSettings"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
-        anchors.topMargin: navigation.topBarHeight + Theme.margin
-        text: "Settings"
-        color: Theme.primary
-        font.pixelSize: Theme.fontHeading
-        font.weight: Font.DemiBold
-        elide: Text.ElideRight
+    component LinkButton: Button {
+        id: control
+        property alias label: caption.text
+        property alias labelName: caption.objectName
+        flat: true
+        implicitHeight: Theme.touch
+        Accessible.name: caption.text
+        // The aliases reach the caption through its id.
+        contentItem: Text { // qmllint disable deferred-property-id
+            id: caption
+            color: Theme.primary
+            font.pixelSize: Theme.fontBody
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: Theme.radius
+            color: control.down ? Theme.divider : "transparent"
+            border.color: Theme.primary
+        }
     }
 
-    Rectangle {
-        id: card
-        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.margin }
-        height: cardColumn.implicitHeight + 2 * Theme.margin
-        radius: Theme.radius
-        color: Theme.surface
-        border.color: Theme.divider
+    Flickable {
+        id: page
+        anchors.fill: parent
+        anchors.topMargin: navigation.topBarHeight
+        anchors.bottomMargin: navigation.bottomBarHeight
+        contentWidth: width
+        contentHeight: registrationCard.y + registrationCard.height + Theme.margin
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
 
-        ColumnLayout {
-            id: cardColumn
+        Text {
+            id: title
+            objectName: "lblSettings"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
-            spacing: 8
+            text: "Settings"
+            color: Theme.primary
+            font.pixelSize: Theme.fontHeading
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
 
-            Text {
-                objectName: "lblLanguage"
-                text: "Language"
-                color: Theme.mutedText
-                font.pixelSize: Theme.fontSmall
-                font.weight: Font.Medium
-            }
-            ComboBox {
-                id: languages
-                objectName: "dp_Languages"
-                Layout.fillWidth: true
-                implicitHeight: Theme.touch + 8
-                textRole: "text"
-                onCurrentIndexChanged: manager.OnLanguageSelected(currentIndex)
+        Rectangle {
+            id: card
+            anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.margin }
+            height: cardColumn.implicitHeight + 2 * Theme.margin
+            radius: Theme.radius
+            color: Theme.surface
+            border.color: Theme.divider
 
-                contentItem: FlagRow {
-                    picture: languages.currentIndex >= 0 ? languages.model[languages.currentIndex].picture : ""
-                    label: languages.displayText
+            ColumnLayout {
+                id: cardColumn
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
+                spacing: 8
+
+                Text {
+                    objectName: "lblLanguage"
+                    text: "Language"
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.fontSmall
+                    font.weight: Font.Medium
                 }
-                popup.background: Rectangle {
-                    radius: Theme.radius
-                    color: Theme.surface
-                    border.color: Theme.divider
-                }
-                delegate: ItemDelegate {
-                    id: option
-                    required property var modelData
-                    required property int index
-                    // The popup's list follows the highlighted entry.
-                    width: ListView.view.width
-                    implicitHeight: Theme.touch
-                    highlighted: ListView.isCurrentItem
+                ComboBox {
+                    id: languages
+                    objectName: "dp_Languages"
+                    Layout.fillWidth: true
+                    implicitHeight: Theme.touch + 8
+                    textRole: "text"
+                    onCurrentIndexChanged: manager.OnLanguageSelected(currentIndex)
+
                     contentItem: FlagRow {
-                        picture: option.modelData.picture
-                        label: option.modelData.text
-                        // A delegate may read its own drop-down.
-                        current: languages.currentIndex === option.index // qmllint disable unqualified
+                        picture: languages.currentIndex >= 0 ? languages.model[languages.currentIndex].picture : ""
+                        label: languages.displayText
                     }
-                    background: Rectangle {
-                        color: option.highlighted || option.down
-                               ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
+                    popup.background: Rectangle {
+                        radius: Theme.radius
+                        color: Theme.surface
+                        border.color: Theme.divider
+                    }
+                    delegate: ItemDelegate {
+                        id: option
+                        required property var modelData
+                        required property int index
+                        // The popup's list follows the highlighted entry.
+                        width: ListView.view.width
+                        implicitHeight: Theme.touch
+                        highlighted: ListView.isCurrentItem
+                        contentItem: FlagRow {
+                            picture: option.modelData.picture
+                            label: option.modelData.text
+                            // A delegate may read its own drop-down.
+                            current: languages.currentIndex === option.index // qmllint disable unqualified
+                        }
+                        background: Rectangle {
+                            color: option.highlighted || option.down
+                                   ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "transparent"
+                        }
+                    }
+                }
+            }
+        }
+
+        // Who the help desk knows the user as, and the form to change it.
+        Rectangle {
+            id: registrationCard
+            anchors { left: parent.left; right: parent.right; top: card.bottom; margins: Theme.margin }
+            height: registrationColumn.implicitHeight + 2 * Theme.margin
+            radius: Theme.radius
+            color: Theme.surface
+            border.color: Theme.divider
+
+            ColumnLayout {
+                id: registrationColumn
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
+                spacing: 8
+
+                ColumnLayout {
+                    objectName: "pnRegistered"
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Text {
+                        objectName: "lblSupportRegistration"
+                        text: "Registered for support as"
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSmall
+                        font.weight: Font.Medium
+                    }
+                    Text {
+                        objectName: "txtRegisteredName"
+                        Layout.fillWidth: true
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBody
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "txtRegisteredEmail"
+                        Layout.fillWidth: true
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontBody
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    LinkButton {
+                        objectName: "btnChangeRegistration"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        label: "Change"
+                        labelName: "lblChangeRegistration"
+                        onClicked: manager.ChangeRegistration()
+                    }
+                    LinkButton {
+                        objectName: "btnRegisterNow"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        visible: false
+                        label: "Register"
+                        labelName: "lblRegister"
+                        onClicked: manager.ChangeRegistration()
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "pnRegistration"
+                    Layout.fillWidth: true
+                    visible: false
+                    spacing: 8
+                    RegistrationForm {
+                        Layout.fillWidth: true
+                        onSubmitted: manager.SaveUserData()
+                    }
+                    LinkButton {
+                        objectName: "btnCancelRegistration"
+                        Layout.fillWidth: true
+                        label: "Cancel"
+                        labelName: "lblCancel"
+                        onClicked: manager.CancelRegistrationChange()
                     }
                 }
             }

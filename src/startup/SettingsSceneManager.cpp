@@ -16,8 +16,44 @@ SettingsSceneManager::SettingsSceneManager(QObject *parent) : LocalizedScene(par
 void SettingsSceneManager::start()
 {
     Init();
+    m_registration.onRegistered = [this](const User &) { ShowRegistration(); };
+    ShowRegistration();
     LoadAvailableDocsLanguages();
 }
+
+void SettingsSceneManager::ShowRegistration()
+{
+    const User user = m_manager ? m_manager->m_user : User();
+    const bool registered = !user.m_userZohoID.isEmpty();
+    pnRegistration.setActive(false);
+    pnRegistered.setActive(true);
+    const QString notRegistered = GetLocalizationForKey(QStringLiteral("lblNotRegisteredYet"));
+    txtRegisteredName.setText(registered ? user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName
+                              : notRegistered.isEmpty() ? QStringLiteral("Not registered for support yet")
+                                                        : notRegistered);
+    txtRegisteredEmail.setText(registered ? user.m_userEmail : QString());
+    txtRegisteredEmail.setActive(registered);
+    btnChangeRegistration.setActive(registered);
+    btnRegisterNow.setActive(!registered);
+    ApplyLocalization();
+}
+
+void SettingsSceneManager::ChangeRegistration()
+{
+    if (m_manager)
+        m_registration.fillFrom(m_manager->m_user);
+    pnRegistered.setActive(false);
+    pnRegistration.setActive(true);
+    ApplyLocalization(); // the form's labels were hidden until now
+}
+
+void SettingsSceneManager::CancelRegistrationChange()
+{
+    if (!m_registration.isRegistering())
+        ShowRegistration();
+}
+
+void SettingsSceneManager::SaveUserData() { m_registration.SaveUserData(m_zoho); }
 
 std::optional<DropdownOption> SettingsSceneManager::GetFlagByCode(const QString &iso_code) const
 {

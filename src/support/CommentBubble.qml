@@ -39,7 +39,7 @@ Item {
         id: bubble
         readonly property real widest: entry.width * 0.82
         x: entry.mine ? entry.width - width : portraitFrame.width + 8
-        width: Math.min(widest, Math.max(author.implicitWidth, body.implicitWidth) + 24)
+        width: Math.min(widest, Math.max(author.implicitWidth, body.implicitWidth, status.implicitWidth) + 24)
         height: bubbleColumn.implicitHeight + 18
         radius: 14
         color: entry.mine ? Theme.primary : Theme.surface
@@ -65,6 +65,16 @@ Item {
                 width: Math.min(implicitWidth, bubble.widest - 24)
                 color: entry.mine ? "white" : Theme.text
                 font.pixelSize: Theme.fontBody
+            }
+            // "Sent" under a comment the user has just sent.
+            Text {
+                id: status
+                objectName: "txtCommentStatus"
+                visible: text !== ""
+                anchors.right: parent.right
+                color: entry.mine ? "#d6e4f5" : Theme.mutedText
+                font.pixelSize: Theme.fontSmall - 2
+                textFormat: Text.PlainText
             }
         }
     }

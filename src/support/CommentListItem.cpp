@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "RichTextFilter.h"
 #include "Screens.h"
+#include "SupportTexts.h"
 
 namespace tvx {
 
@@ -45,6 +46,11 @@ Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
         text = thread.text;
         Log::write(QStringLiteral("CONTENT ") + id + QStringLiteral(": %1 characters").arg(text.size()));
     }
+    show(text, author);
+}
+
+void CommentListItem::show(const QString &text, const QString &author)
+{
     m_text = text;
     if (text.size() > kLongText) {
         m_heightRaise += kLongTextRaise;
@@ -52,6 +58,14 @@ Task CommentListItem::SetData(QString TicketID, DeskEntry aEntry)
     }
     txtCommentText.setText(plainFormatting(text.trimmed())); // no blank lines at the bubble's end
     txtUserData.setText(plainFormatting(author.toHtmlEscaped()));
+}
+
+void CommentListItem::ShowSent(const QString &text, const QString &author)
+{
+    CommentData = DeskEntry();
+    CommentData.type = QStringLiteral("comment");
+    show(text, author);
+    txtCommentStatus.setText(supportText("lblCommentSentMark", "Sent"));
 }
 
 } // namespace tvx

@@ -22,12 +22,16 @@ public:
     RichLabel txtCommentText{this, "txtCommentText"};
     RichLabel txtUserData{this, "txtUserData"};
     Image imPortrait{this, "imPortrait"};
+    Label txtCommentStatus{this, "txtCommentStatus"};
     DeskEntry CommentData;
 
     static constexpr int kLongText = 100;
     static constexpr double kLongTextRaise = 100;
 
     Task SetData(QString TicketID, DeskEntry aEntry);
+    // A comment the user has just sent: shown as the help desk will give it
+    // back, with a mark that it went.
+    void ShowSent(const QString &text, const QString &author);
 
     // How far the item's minimum layout height is raised for a long text.
     double heightRaise() const { return m_heightRaise; }
@@ -38,6 +42,7 @@ signals:
     void heightRaiseChanged();
 
 private:
+    void show(const QString &text, const QString &author);
     double m_heightRaise = 0;
     QString m_text;
 };

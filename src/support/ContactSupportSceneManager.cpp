@@ -15,8 +15,7 @@ namespace tvx {
 namespace {
 QString notRegisteredText()
 {
-    return supportText("lblNotRegistered", "You are not registered for support yet. Start the app again and register "
-                                           "with your name and e-mail address on the first screen.");
+    return supportText("lblNotRegistered", "Register for support below to raise tickets and read our engineers' answers.");
 }
 QString noTicketsText() { return supportText("lblNoTickets", "You have no support tickets yet."); }
 } // namespace
@@ -32,9 +31,40 @@ void ContactSupportSceneManager::start()
         m_convManager->setActive(false);
     CreateTicketScreen.setActive(false);
     LoadingScreen.setActive(false);
+    pnRegistration.setActive(false);
+    m_registration.onRegistered = [this](const User &) {
+        showRegistration(false);
+        ShowMyTickets();
+    };
     // The heading and the bottom bar speak the user's language whatever the list brings.
     ApplyLocalization();
     ShowMyTickets();
+}
+
+void ContactSupportSceneManager::SaveUserData() { m_registration.SaveUserData(m_zoho); }
+
+void ContactSupportSceneManager::showRegistration(bool shown)
+{
+    if (shown && !pnRegistration.isActive() && m_manager)
+        m_registration.fillFrom(m_manager->m_user); // what the user entered before, if anything
+    pnRegistration.setActive(shown);
+    btnNewTicket.setActive(!shown);
+    if (shown)
+        ApplyLocalization(); // the form's labels were hidden until now
+}
+
+void ContactSupportSceneManager::addTicketRow(const DeskTicket &ticket, bool first)
+{
+    auto *row = TicketResultTemplate.place<TicketListItem>(DataContainer);
+    if (!row)
+        return;
+    row->SetData(ticket, this);
+    if (first) {
+        DataContainer.moveItem(placedItemOf(row), 0);
+        MyTickets.prepend(row);
+    } else {
+        MyTickets.append(row);
+    }
 }
 
 QString ContactSupportSceneManager::contactId() const { return m_manager ? m_manager->m_user.m_userZohoID : QString(); }
@@ -56,20 +86,25 @@ void ContactSupportSceneManager::ShowMyTickets() { replace(m_listTask, LoadTicke
 
 Task ContactSupportSceneManager::LoadTickets(QString note)
 {
-    for (const auto &row : std::as_const(MyTickets))
-        if (row)
-            destroyPlaced(placedItemOf(row));
-    MyTickets.clear();
+    const auto clearRows = [this] {
+        for (const auto &row : std::as_const(MyTickets))
+            if (row)
+                destroyPlaced(placedItemOf(row));
+        MyTickets.clear();
+    };
     if (!m_manager) {
         Log::write(QStringLiteral("TicketsScreen: no AppManager"));
         co_return;
     }
     const QString id = contactId();
     if (id.isEmpty()) {
+        clearRows();
         m_zoho.GetTicketsByUser(id); // makes no request; only logs that the id is missing
+        showRegistration(true);
         showMessage(!note.isEmpty() ? note : notRegisteredText());
         co_return;
     }
+    showRegistration(false);
     showMessage(note);
     pnListLoading.setActive(true);
     auto fetch = inBackground([zoho = m_zoho, id]() mutable { return zoho.GetTicketsByUser(id); });
@@ -77,21 +112,22 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
     pnListLoading.setActive(false);
 
     const DeskTicketList list = readTicketList(answer);
-    if (!list.tickets) {
-        // "error", or an answer that is not the list: distinct from a list with no tickets.
-        showMessage(list.answered ? noTicketsText()
-                                  : supportText("lblTicketsNotFetched",
-                                                "Your tickets could not be fetched. Check your internet connection "
-                                                "and try again."));
+    if (!list.tickets && !list.answered) {
+        // "error", or an answer that is not the list: the rows shown so far stay.
+        showMessage(MyTickets.isEmpty()
+                        ? supportText("lblTicketsNotFetched",
+                                      "Your tickets could not be fetched. Check your internet connection and try again.")
+                        : supportText("lblTicketsNotRefreshed", "Your tickets could not be refreshed: this is the "
+                                                                "list as last loaded. Check your internet connection."));
         co_return;
     }
-    showMessage(!note.isEmpty() || !list.tickets->isEmpty() ? note : noTicketsText());
-    for (const DeskTicket &ticket : std::as_const(*list.tickets)) {
-        if (auto *row = TicketResultTemplate.place<TicketListItem>(DataContainer)) {
-            row->SetData(ticket, this);
-            MyTickets.append(row);
-        }
+    clearRows();
+    if (!list.tickets || list.tickets->isEmpty()) {
+        showMessage(!note.isEmpty() ? note : noTicketsText());
+        co_return;
     }
+    for (const DeskTicket &ticket : std::as_const(*list.tickets))
+        addTicketRow(ticket, false);
     ApplyLocalization();
 }
 
@@ -100,51 +136,72 @@ void ContactSupportSceneManager::ShowCreateTicketScreen()
     if (m_convManager)
         m_convManager->setActive(false);
     CreateTicketScreen.setActive(true);
+    if (!m_raising)
+        txtTicketSheetMessage.setActive(false);
     ApplyLocalization(); // the panel's labels were hidden until now
 }
 
 void ContactSupportSceneManager::CancelTicketCreation() { CreateTicketScreen.setActive(false); }
 
+void ContactSupportSceneManager::keepSheet(const QString &reason)
+{
+    // The sheet stays, with what was typed and why it did not go.
+    CreateTicketScreen.setActive(true);
+    txtTicketSheetMessage.setText(reason);
+    txtTicketSheetMessage.setActive(!reason.isEmpty());
+}
+
 void ContactSupportSceneManager::PrepareTicket()
 {
+    if (m_raising)
+        return; // a ticket is on its way
     const QString subject = txtTicketSubject.text();
     const QString body = txtTicketBody.text();
-    QString refused;
     if (subject.size() <= 2) {
         Log::write(QStringLiteral("txtTicketSubject is Needed"));
-        refused = supportText("lblSubjectTooShort", "The subject needs at least 3 characters: your ticket was not sent.");
+        keepSheet(supportText("lblSubjectTooShort", "The subject needs at least 3 characters."));
     } else if (body.size() <= 2) {
         Log::write(QStringLiteral("txtTicketBody is Needed"));
-        refused = supportText("lblBodyTooShort", "The message needs at least 3 characters: your ticket was not sent.");
+        keepSheet(supportText("lblBodyTooShort", "The message needs at least 3 characters."));
     } else if (contactId().isEmpty()) {
         // A ticket without a contact would reach nobody's list.
         Log::write(QStringLiteral("Ticket not raised: no help-desk contact id"));
-        refused = notRegisteredText();
+        keepSheet(supportText("lblRegisterFirst",
+                                 "Register for support first: your ticket stays here until you send it."));
+    } else {
+        keepSheet(QString()); // the sheet stays up until the help desk has taken the ticket
+        m_raising = true;
+        replace(m_raiseTask, RaiseTicket(subject, body, contactId()));
     }
-    CreateTicketScreen.setActive(false);
-    if (!refused.isEmpty()) {
-        replace(m_listTask, LoadTickets(refused));
-        return;
-    }
-    // Not bound to a slot: a second ticket raised meanwhile does not cancel this one.
-    auto *run = new QObject(this);
-    startTask(run, RaiseTicket(run, subject, body, contactId()));
 }
 
-Task ContactSupportSceneManager::RaiseTicket(QObject *run, QString subject, QString body, QString id)
+Task ContactSupportSceneManager::RaiseTicket(QString subject, QString body, QString id)
 {
-    pnListLoading.setActive(true);
+    btnSendTicket.setInteractable(false);
     auto send = inBackground([zoho = m_zoho, subject, body, id]() mutable {
-        bool sent = false;
-        zoho.CreateTicket(subject, body, id, &sent);
-        return sent;
+        QString answer;
+        zoho.CreateTicket(subject, body, id, &answer);
+        return answer;
     });
-    const bool raised = co_await send;
-    replace(m_listTask,
-            LoadTickets(raised ? supportText("lblTicketRaised", "Your ticket was sent. Our engineers will answer it here.")
-                               : supportText("lblTicketNotRaised", "Your ticket could not be sent. Check your "
-                                                                   "internet connection and try again.")));
-    run->deleteLater();
+    const QString answer = co_await send;
+    m_raising = false;
+    btnSendTicket.setInteractable(true);
+    const std::optional<DeskTicket> created = readCreatedTicket(answer);
+    if (!created) {
+        // "error", or an answer that names no ticket (a portal's page, an error object).
+        Log::write(QStringLiteral("Ticket not raised: the help desk's answer names no ticket"));
+        keepSheet(supportText("lblTicketNotRaised",
+                                 "Your ticket could not be sent. Check your internet connection and try again."));
+        co_return;
+    }
+    CreateTicketScreen.setActive(false);
+    txtTicketSheetMessage.setText(QString());
+    txtTicketSubject.setText(QString());
+    txtTicketBody.setText(QString());
+    // In the list at once, newest first, whether or not the help desk lists it yet.
+    addTicketRow({created->id, created->subject.isEmpty() ? subject : created->subject}, true);
+    showMessage(supportText("lblTicketRaised", "Your ticket was sent. Our engineers will answer it here."));
+    ApplyLocalization();
 }
 
 void ContactSupportSceneManager::ShowTicketDetail(const DeskTicket &ticket)
@@ -165,9 +222,21 @@ Task ContactSupportSceneManager::OpenTicket(DeskTicket ticket)
     auto fetchConversations = inBackground([zoho = m_zoho, id]() mutable { return zoho.GetTicketConversations(id); });
     const QString conversations = co_await fetchConversations;
     if (m_convManager && m_manager) {
+        const bool loaded = namesRecord(details) && isDeskAnswer(conversations);
+        // Opened again while the help desk cannot be reached: what it showed stays.
+        const bool kept = !loaded && !id.isEmpty() && m_convManager->ticketId() == id;
         m_convManager->setActive(true);
         m_convManager->txtTicketTitle.setText(ticket.subject);
-        co_await m_convManager->SetData(m_manager->m_user, details, conversations);
+        if (!kept)
+            co_await m_convManager->SetData(m_manager->m_user, details, conversations);
+        if (kept)
+            m_convManager->showMessage(supportText("lblConversationNotRefreshed",
+                                                   "This conversation could not be refreshed: it shows what was "
+                                                   "loaded before. Check your internet connection."));
+        else if (!loaded)
+            m_convManager->showMessage(supportText("lblConversationNotLoaded",
+                                                   "This conversation could not be loaded. Check your internet "
+                                                   "connection, then close it and open the ticket again."));
     }
     LoadingScreen.setActive(false);
     ApplyLocalization();

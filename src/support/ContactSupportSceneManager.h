@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContactRegistration.h"
 #include "DeskAnswers.h"
 #include "LocalizedScene.h"
 #include "Task.h"
@@ -40,6 +41,13 @@ public:
     Panel pnListLoading{this, "pnListLoading"};
     ItemTemplate ConversationViewTemplate{this, "ConversationViewTemplate"};
     LayoutParent ConversationHolder{this, "ConversationHolder"};
+    // Without a help-desk contact the screen registers the user itself.
+    Panel pnRegistration{this, "pnRegistration"};
+    ContactRegistration m_registration{this};
+    Button btnNewTicket{this, "btnNewTicket"};
+    // Why the sheet's ticket was not sent; the text stays for another try.
+    Label txtTicketSheetMessage{this, "txtTicketSheetMessage"};
+    Button btnSendTicket{this, "btnSendTicket"};
 
     void start() override;
 
@@ -48,12 +56,16 @@ public:
     Q_INVOKABLE void CancelTicketCreation();
     Q_INVOKABLE void PrepareTicket();
     Q_INVOKABLE void CloseConversation();
+    Q_INVOKABLE void SaveUserData();
     void ShowTicketDetail(const DeskTicket &ticket);
 
 private:
     // `note` is shown once the list is there (what became of a ticket just raised).
     Task LoadTickets(QString note);
-    Task RaiseTicket(QObject *run, QString subject, QString body, QString contactId);
+    Task RaiseTicket(QString subject, QString body, QString contactId);
+    void keepSheet(const QString &reason);
+    void showRegistration(bool shown);
+    void addTicketRow(const DeskTicket &ticket, bool first);
     Task OpenTicket(DeskTicket ticket);
     void showMessage(const QString &text);
     QString contactId() const;
@@ -62,6 +74,8 @@ private:
 
     QPointer<QObject> m_listTask;
     QPointer<QObject> m_openTask;
+    QPointer<QObject> m_raiseTask;
+    bool m_raising = false;
 };
 
 } // namespace tvx

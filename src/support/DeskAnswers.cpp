@@ -33,7 +33,7 @@ DeskTicketList readTicketList(const QString &answer)
     const QJsonDocument parsed = parse(answer);
     const QJsonValue data = parsed.object().value(QStringLiteral("data"));
     DeskTicketList list;
-    list.answered = answer.isEmpty() || parsed.isObject();
+    list.answered = isDeskAnswer(answer);
     if (!data.isArray())
         return list;
     QList<DeskTicket> tickets;
@@ -105,5 +105,28 @@ DeskThread readThreadDetails(const QString &answer)
         thread.text = thread.text.left(signature); // an empty name is found at the start
     return thread;
 }
+
+bool namesRecord(const QString &answer)
+{
+    const QJsonValue id = objectOf(answer).value(QStringLiteral("id"));
+    return (id.isString() && !id.toString().isEmpty()) || id.isDouble();
+}
+
+std::optional<DeskContact> readCreatedContact(const QString &answer)
+{
+    if (!namesRecord(answer))
+        return std::nullopt;
+    return DeskContact{readContactId(answer), textOf(objectOf(answer), "email")};
+}
+
+std::optional<DeskTicket> readCreatedTicket(const QString &answer)
+{
+    if (!namesRecord(answer))
+        return std::nullopt;
+    const QJsonObject o = objectOf(answer);
+    return DeskTicket{readContactId(answer), textOf(o, "subject")};
+}
+
+bool isDeskAnswer(const QString &answer) { return answer.isEmpty() || parse(answer).isObject(); }
 
 } // namespace tvx

@@ -80,4 +80,24 @@ struct DeskThread
 };
 DeskThread readThreadDetails(const QString &answer);
 
+// What the help desk answers when it made a record: a JSON object naming the
+// record's "id". Anything else (an empty body, a page of a portal, an error
+// object) means the record was not made.
+bool namesRecord(const QString &answer);
+
+// The contact a registration answer names: its id and e-mail address.
+struct DeskContact
+{
+    QString id;
+    QString email;
+};
+std::optional<DeskContact> readCreatedContact(const QString &answer);
+
+// The ticket a raise answer names, as the ticket list shows it.
+std::optional<DeskTicket> readCreatedTicket(const QString &answer);
+
+// Whether a list answer (tickets, a conversation) came from the help desk:
+// the empty text of "no content", or a JSON object.
+bool isDeskAnswer(const QString &answer);
+
 } // namespace tvx

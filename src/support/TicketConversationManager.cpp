@@ -83,28 +83,35 @@ void TicketConversationManager::AddComment()
     }
     // The text goes out as HTML: the user's words are escaped so that they stay words.
     const QString name = m_user.m_userFirstName + QLatin1Char(' ') + m_user.m_userLastName;
-    const QString content = appCommentHeading(name)
-                            + txtCommentText.text().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    const QString words = txtCommentText.text().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    const QString content = appCommentHeading(name) + words;
     delete m_sendTask.data();
     m_sendTask = new QObject(this);
-    startTask(m_sendTask, SendComment(scene->m_zoho, id, content));
+    startTask(m_sendTask, SendComment(scene->m_zoho, id, content, words));
 }
 
-Task TicketConversationManager::SendComment(ZohoLink zoho, QString id, QString content)
+Task TicketConversationManager::SendComment(ZohoLink zoho, QString id, QString content, QString shown)
 {
     btnSend.setInteractable(false);
     auto send = inBackground([zoho, id, content]() mutable { return zoho.AddComment(id, content); });
     const QString result = co_await send;
     btnSend.setInteractable(true);
     showNewest(); // the line of what became of it shows under the newest entry
-    if (result == QLatin1String("error")) {
-        // The words stay in the field, to be sent again.
+    if (!namesRecord(result)) {
+        // "error", or an answer that names no comment: the words stay in the
+        // field, to be sent again.
+        Log::write(QStringLiteral("Comment not sent: the help desk's answer names no comment"));
         showMessage(supportText("lblCommentNotSent",
                                 "Your comment could not be sent. Check your internet connection and try again."));
         co_return;
     }
     txtCommentText.setText(QString());
-    showMessage(supportText("lblCommentSent", "Your comment was sent. It shows here when you open the ticket again."));
+    // In the thread at once, as the help desk now has it.
+    if (CommentListItem *item = userCommentTemplate.place<CommentListItem>(DataContainer)) {
+        MyTickets.append(item);
+        item->ShowSent(shown, m_user.m_userFirstName + QLatin1Char(' ') + m_user.m_userLastName);
+    }
+    showMessage(QString());
 }
 
 void TicketConversationManager::Close()

@@ -46,10 +46,12 @@ public:
 
     void setActive(bool active);
     QString ticketId() const;
+    // A line under the entries: what became of a comment, why the view is as it is.
+    void showMessage(const QString &text);
 
 private:
-    Task SendComment(ZohoLink zoho, QString ticketId, QString content);
-    void showMessage(const QString &text);
+    // `shown` is the comment as its entry shows it once sent.
+    Task SendComment(ZohoLink zoho, QString ticketId, QString content, QString shown);
     void showNewest();
     QPointer<QObject> m_sendTask;
 };

@@ -43,6 +43,7 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
         }
+        opacity: enabled ? 1 : 0.6
         background: Rectangle {
             radius: Theme.touch / 2
             color: control.filled ? (control.down ? Theme.primaryLight : Theme.primary)
@@ -124,13 +125,32 @@ Rectangle {
             id: list
             anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
             anchors.topMargin: Theme.spacing
-            contentHeight: rows.implicitHeight + Theme.margin
+            contentHeight: (registrationCard.visible ? registrationCard.height + Theme.margin : 0) + rows.implicitHeight
+                           + Theme.margin
             clip: true
             ScrollIndicator.vertical: ScrollIndicator {}
+            // For a user the help desk does not know yet: the registration form.
+            Rectangle {
+                id: registrationCard
+                objectName: "pnRegistration"
+                visible: false
+                x: Theme.margin
+                width: list.width - 2 * Theme.margin
+                height: registration.implicitHeight + 2 * Theme.margin
+                radius: Theme.radius
+                color: Theme.surface
+                border.color: Theme.divider
+                RegistrationForm {
+                    id: registration
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
+                    onSubmitted: manager.SaveUserData()
+                }
+            }
             ColumnLayout {
                 id: rows
                 objectName: "DataContainer"
                 x: Theme.margin
+                y: registrationCard.visible ? registrationCard.height + Theme.margin : 0
                 width: list.width - 2 * Theme.margin
                 spacing: 10
             }
@@ -209,6 +229,15 @@ Rectangle {
                         wrapMode: TextArea.Wrap
                         Accessible.name: bodyCaption.text
                     }
+                }
+                Text {
+                    objectName: "txtTicketSheetMessage"
+                    Layout.fillWidth: true
+                    visible: false
+                    color: Theme.danger
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
                 }
                 RowLayout {
                     Layout.fillWidth: true

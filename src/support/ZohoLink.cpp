@@ -85,15 +85,15 @@ QString ZohoLink::CreateContact(const QString &firstName, const QString &lastNam
     return exchange("POST", QStringLiteral("/api/v1/contacts"), body, OtherSuccess::Error);
 }
 
-void ZohoLink::CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID, bool *sent)
+void ZohoLink::CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID, QString *answer)
 {
     const QByteArray body = jsonBody({{"contactId", UsedID},
                                       {"departmentId", setting("DeskDepartmentId")},
                                       {"subject", subject},
                                       {"description", TicketBody}});
     const QString result = exchange("POST", QStringLiteral("/api/v1/tickets"), body, OtherSuccess::NoResult);
-    if (sent)
-        *sent = result != failure;
+    if (answer)
+        *answer = result;
 }
 
 void ZohoLink::GetAllTickets()

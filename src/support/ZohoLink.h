@@ -20,8 +20,10 @@ public:
 
     QString CreateContact(const QString &firstName, const QString &lastName, const QString &eMail,
                           const QString &PhoneNumber);
-    // `sent`, when given, tells whether the help desk took the ticket.
-    void CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID, bool *sent = nullptr);
+    // `answer`, when given, receives the help desk's answer ("error" on failure)
+    // for the caller to read whether the ticket was made.
+    void CreateTicket(const QString &subject, const QString &TicketBody, const QString &UsedID,
+                      QString *answer = nullptr);
     void GetAllTickets();
     QString GetTicketsByUser(const QString &aUserID);
     QString GetTicketDetails(const QString &aTicketID);

@@ -125,6 +125,77 @@ private slots:
         QVERIFY(Controller::bindingErrors().isEmpty());
     }
 
+    // The settings show who the help desk knows and change it with the
+    // registration form; the stored contact id stays while the help desk
+    // answers with the same contact, so earlier tickets stay listed.
+    void changingTheRegistration_data()
+    {
+        QTest::addColumn<QString>("email"); // as changed in the form
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("storedId");
+        QTest::addColumn<bool>("changed"); // the form closed on the new details
+        QTest::newRow("same contact") << "alex@example.com" << 200
+                                      << QByteArray(R"({"id":"1480001","email":"alex@example.com"})") << "1480001"
+                                      << true;
+        QTest::newRow("numeric id of the same contact") << "alex@example.com" << 200
+                                                        << QByteArray(R"({"id":1480001})") << "1480001" << true;
+        QTest::newRow("another record of the same address") << "alex@example.com" << 200
+                                                            << QByteArray(R"({"id":"1480777","email":"Alex@Example.com"})")
+                                                            << "1480001" << true;
+        QTest::newRow("new address, new contact") << "alex@new.example" << 200
+                                                  << QByteArray(R"({"id":"1480999","email":"alex@new.example"})")
+                                                  << "1480999" << true;
+        QTest::newRow("help desk fails") << "alex@example.com" << 500 << QByteArray("{}") << "1480001" << false;
+        QTest::newRow("page instead of JSON") << "alex@example.com" << 200 << QByteArray("<html>") << "1480001"
+                                              << false;
+    }
+    void changingTheRegistration()
+    {
+        QFETCH(QString, email);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, storedId);
+        QFETCH(bool, changed);
+        ScreenEnv env;
+        TestServer desk;
+        Settings::instance().set("DeskApiHost", desk.url());
+        desk.on("POST", "/api/v1/contacts", TestServer::json(answer, status));
+        PreferenceStore::instance().setString("userZohoID", "1480001");
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        User &user = AppManager::find()->m_user;
+        user = User{"Alex", "Morgan", "alex@example.com", "", "1480001", false};
+        QVERIFY(env.openScreen("SettingsScene"));
+        SettingsSceneManager *manager = settings();
+        QVERIFY(manager);
+        QCOMPARE(manager->txtRegisteredName.text(), "Alex Morgan");
+        QCOMPARE(manager->txtRegisteredEmail.text(), "alex@example.com");
+        QVERIFY(manager->btnChangeRegistration.isActive());
+        QVERIFY(!manager->pnRegistration.isActive());
+
+        manager->btnChangeRegistration.click();
+        QVERIFY(manager->pnRegistration.isActive());
+        QCOMPARE(manager->m_registration.txtLastName.text(), "Morgan"); // the stored details, to be changed
+        manager->m_registration.txtLastName.setText("Morgan-Lee");
+        manager->m_registration.txtEmail.setText(email);
+        manager->m_registration.btnRegister.click();
+        QVERIFY(stepUntil([&] { return manager->m_registration.btnRegister.isInteractable(); }, 4000));
+        stepFrames(1);
+        QCOMPARE(desk.count("/api/v1/contacts"), 1);
+        QCOMPARE(PreferenceStore::instance().getString("userZohoID"), storedId);
+        QCOMPARE(user.m_userZohoID, storedId);
+        QCOMPARE(PreferenceStore::instance().getString("userLastName"), "Morgan-Lee");
+        QCOMPARE(manager->pnRegistration.isActive(), !changed);
+        if (changed) {
+            QCOMPARE(manager->txtRegisteredName.text(), "Alex Morgan-Lee");
+            QCOMPARE(manager->txtRegisteredEmail.text(), email);
+        } else {
+            QCOMPARE(manager->m_registration.txtFormMessage.text(),
+                     "Registration failed. Please check your internet connection.");
+        }
+    }
+
     void choosingALanguageSwitchesAtOnce()
     {
         ScreenEnv env;

@@ -107,10 +107,8 @@ QQuickItem *loginItem(const char *name) { return qobject_cast<QQuickItem *>(Scre
 // Taps the registration form's button.
 bool tapRegister()
 {
-    for (QObject *o : loginItem("LoginScreen")->findChildren<QObject *>())
-        if (o->property("labelName").toString() == "lblRegister")
-            return QMetaObject::invokeMethod(o, "clicked");
-    return false;
+    QObject *button = findNamed(loginItem("LoginScreen"), QStringLiteral("btnRegister"));
+    return button && QMetaObject::invokeMethod(button, "clicked");
 }
 
 struct BadFeed
@@ -510,6 +508,15 @@ private slots:
                                     << "Failed to save user data, check internet connection" << false;
         QTest::newRow("desk unreachable") << good << 0 << QByteArray()
                                           << "Failed to save user data, check internet connection" << false;
+        // A portal or a proxy answering for the help desk: 200, but no contact.
+        QTest::newRow("page instead of JSON") << good << 200 << QByteArray("<html><body>Sign in</body></html>")
+                                              << "Failed to save user data, check internet connection" << false;
+        QTest::newRow("empty body") << good << 200 << QByteArray()
+                                    << "Failed to save user data, check internet connection" << false;
+        QTest::newRow("error object") << good << 200 << QByteArray(R"({"errorCode":"INVALID_DATA"})")
+                                      << "Failed to save user data, check internet connection" << false;
+        QTest::newRow("empty id") << good << 200 << QByteArray(R"({"id":""})")
+                                  << "Failed to save user data, check internet connection" << false;
     }
     void registration()
     {
@@ -527,10 +534,10 @@ private slots:
         services.server.on("POST", "/api/v1/contacts", TestServer::json(deskAnswer, deskStatus));
         if (deskStatus == 0)
             Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
-        PreferenceStore::instance().setString("userZohoID", "old-id");
         Screens::instance().open("AppStart");
         QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "LoginScreen"; }));
         QVERIFY(stepUntil([&] { return services.server.count("/Tervoxa_App/loc/loc.json") == 1; }));
+        PreferenceStore::instance().setString("userZohoID", "old-id"); // what a failure must leave
         const char *fields[] = {"txtFirstName", "txtLastName", "txtEmail", "txtPhone"};
         for (int i = 0; i < 4; ++i)
             loginItem(fields[i])->setProperty("text", form[i]);
@@ -564,6 +571,39 @@ private slots:
             const QByteArray body = services.server.requests().last().body;
             QVERIFY2(body.contains("\"mobile\":\"" + form[3].toUtf8() + "\""), body);
         }
+    }
+
+    // The form is for a user the help desk does not know yet; a registered
+    // user is welcomed by name and never asked again. The sequence moves on
+    // either way.
+    void formOnlyWithoutAContactId_data()
+    {
+        QTest::addColumn<QString>("contactId");
+        QTest::newRow("registered") << "1480001";
+        QTest::newRow("not registered") << "";
+    }
+    void formOnlyWithoutAContactId()
+    {
+        QFETCH(QString, contactId);
+        ScreenEnv env;
+        Services services;
+        TestServer::Reply hold;
+        hold.never = true;
+        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        PreferenceStore &prefs = PreferenceStore::instance();
+        prefs.setString("userFirstName", "Ann");
+        prefs.setString("userLastName", "Stone");
+        prefs.setString("userEmail", "ann@example.com");
+        prefs.setString("userZohoID", contactId);
+        Screens::instance().open("AppStart");
+        QVERIFY(stepUntil([&] { return services.server.count("/Tervoxa_App/loc/loc.json") == 1; }));
+        const bool registered = !contactId.isEmpty();
+        QCOMPARE(loginItem("LoginScreen")->isVisible(), !registered);
+        QCOMPARE(loginItem("WelcomeScreen")->isVisible(), registered);
+        if (registered)
+            QCOMPARE(loginItem("txtUsername")->property("text").toString(), "Ann Stone");
+        else // what was entered before is in the form
+            QCOMPARE(loginItem("txtEmail")->property("text").toString(), "ann@example.com");
     }
 
     // The form is up while the feeds download: it shows the cached language.

@@ -6,6 +6,7 @@
 #include "FrameLoop.h"
 #include "LocalizationFilesManager.h"
 #include "Log.h"
+#include "PreferenceStore.h"
 #include "RichTextFilter.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -153,8 +154,7 @@ private slots:
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << kContactId << QStringList{}
                                   << "Your tickets could not be fetched. Check your internet connection and try again.";
         QTest::newRow("never registered") << 200 << two << QString() << QStringList{}
-                                          << "You are not registered for support yet. Start the app again and register "
-                                             "with your name and e-mail address on the first screen.";
+                                          << "Register for support below to raise tickets and read our engineers' answers.";
     }
     void ticketListAndWhatTheUserIsTold()
     {
@@ -184,6 +184,9 @@ private slots:
         QCOMPARE(desk.server.count(kListPath), contactId.isEmpty() ? 0 : 1);
         if (contactId.isEmpty())
             QVERIFY(Log::contains("ERROR : Ticket ID is missing"));
+        // Without a contact the screen offers its registration form instead of a new ticket.
+        QCOMPARE(scene()->pnRegistration.isActive(), contactId.isEmpty());
+        QCOMPARE(scene()->btnNewTicket.isActive(), !contactId.isEmpty());
     }
 
     void raisingATicket_data()
@@ -191,23 +194,45 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("contactId");
-        QTest::addColumn<int>("postStatus");
+        QTest::addColumn<int>("postStatus"); // 0: the help desk cannot be reached
+        QTest::addColumn<QByteArray>("postAnswer");
         QTest::addColumn<QString>("logLine");
         QTest::addColumn<bool>("posted");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("subject of 2") << "ab" << "It leaks." << kContactId << 200 << "txtTicketSubject is Needed" << false
-                                      << "The subject needs at least 3 characters: your ticket was not sent.";
-        QTest::newRow("body of 2") << "abc" << "ab" << kContactId << 200 << "txtTicketBody is Needed" << false
-                                   << "The message needs at least 3 characters: your ticket was not sent.";
-        QTest::newRow("raised") << "abc" << "abc \"quoted\"\nnext" << kContactId << 200 << "Response Code : 200" << true
+        QTest::addColumn<bool>("raised");
+        QTest::addColumn<QString>("message"); // in the sheet when kept, above the list when raised
+        const QByteArray made = R"({"id":"13","subject":"Pump leak"})";
+        const QString notSent = "Your ticket could not be sent. Check your internet connection and try again.";
+        QTest::newRow("subject of 2") << "ab" << "It leaks." << kContactId << 200 << made << "txtTicketSubject is Needed"
+                                      << false << false << "The subject needs at least 3 characters.";
+        QTest::newRow("body of 2") << "abc" << "ab" << kContactId << 200 << made << "txtTicketBody is Needed" << false
+                                   << false << "The message needs at least 3 characters.";
+        QTest::newRow("raised") << "Pump leak" << "abc \"quoted\"\nnext" << kContactId << 200 << made
+                                << "Response Code : 200" << true << true
                                 << "Your ticket was sent. Our engineers will answer it here.";
-        QTest::newRow("help desk refuses") << "Pump leak" << "It leaks." << kContactId << 422
-                                           << "Request failed, Response Code : 422 \nResponse Message : " << true
-                                           << "Your ticket could not be sent. Check your internet connection and try again.";
-        QTest::newRow("never registered") << "Pump leak" << "It leaks." << QString() << 200
-                                          << "Ticket not raised: no help-desk contact id" << false
-                                          << "You are not registered for support yet. Start the app again and register "
-                                             "with your name and e-mail address on the first screen.";
+        QTest::newRow("numeric id, no subject in the answer") << "Pump leak" << "It leaks." << kContactId << 200
+                                                              << QByteArray(R"({"id":13})") << "Response Code : 200"
+                                                              << true << true
+                                                              << "Your ticket was sent. Our engineers will answer it here.";
+        QTest::newRow("help desk refuses") << "Pump leak" << "It leaks." << kContactId << 422 << made
+                                           << "Request failed, Response Code : 422 \nResponse Message : " << true << false
+                                           << notSent;
+        QTest::newRow("offline") << "Pump leak" << "It leaks." << kContactId << 0 << QByteArray() << "Request failed : "
+                                 << false << false << notSent;
+        // A portal or a proxy answering for the help desk: 200, but no ticket.
+        QTest::newRow("page instead of JSON") << "Pump leak" << "It leaks." << kContactId << 200
+                                              << QByteArray("<html><body>Sign in</body></html>")
+                                              << "Ticket not raised: the help desk's answer names no ticket" << true
+                                              << false << notSent;
+        QTest::newRow("empty body") << "Pump leak" << "It leaks." << kContactId << 200 << QByteArray()
+                                    << "Ticket not raised: the help desk's answer names no ticket" << true << false
+                                    << notSent;
+        QTest::newRow("error object") << "Pump leak" << "It leaks." << kContactId << 200
+                                      << QByteArray(R"({"errorCode":"INVALID_DATA","message":"x"})")
+                                      << "Ticket not raised: the help desk's answer names no ticket" << true << false
+                                      << notSent;
+        QTest::newRow("never registered") << "Pump leak" << "It leaks." << QString() << 200 << made
+                                          << "Ticket not raised: no help-desk contact id" << false << false
+                                          << "Register for support first: your ticket stays here until you send it.";
     }
     void raisingATicket()
     {
@@ -215,41 +240,168 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, contactId);
         QFETCH(int, postStatus);
+        QFETCH(QByteArray, postAnswer);
         QFETCH(QString, logLine);
         QFETCH(bool, posted);
+        QFETCH(bool, raised);
         QFETCH(QString, message);
         ScreenEnv env;
         Desk desk;
-        desk.list(R"({"data":[{"id":"11","subject":"Pump leak"}]})");
-        desk.server.on("POST", "/api/v1/tickets", TestServer::json(R"({"id":"13"})", postStatus));
+        // The help desk does not list a new ticket at once.
+        desk.list(R"({"data":[{"id":"11","subject":"Older ticket"}]})");
+        desk.server.on("POST", "/api/v1/tickets", TestServer::json(postAnswer, postStatus));
         QVERIFY(openTickets(env, contactId));
         QVERIFY(listLoaded());
         desk.server.clearRequests();
+        if (postStatus == 0)
+            Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
 
         scene()->ShowCreateTicketScreen();
         QVERIFY(scene()->CreateTicketScreen.isActive());
         scene()->txtTicketSubject.setText(subject);
         scene()->txtTicketBody.setText(body);
-        QVERIFY(QMetaObject::invokeMethod(Screens::instance().findObject("btnSendTicket"), "clicked"));
-        QVERIFY(!scene()->CreateTicketScreen.isActive());
-        QVERIFY(stepUntil([&] { return desk.server.count(kListPath) == (contactId.isEmpty() ? 0 : 1) && !scene()->pnListLoading.isActive(); }, 4000));
+        // The operation itself: without a contact the screen offers no "New ticket".
+        scene()->PrepareTicket();
+        QVERIFY2(stepUntil([&] { return Log::containsPart(logLine); }, 4000), qPrintable(Log::captured().join('\n')));
+        QVERIFY(stepUntil([&] { return scene()->btnSendTicket.isInteractable(); }, 4000));
         stepFrames(2);
-        QVERIFY2(Log::contains(logLine), qPrintable(Log::captured().join('\n')));
         const QList<TestServer::Request> sent = desk.server.requests();
+        QCOMPARE(sent.size(), posted ? 1 : 0); // the list is not fetched again
         if (posted) {
-            QCOMPARE(sent.size(), 2);
             QCOMPARE(sent[0].method + ' ' + sent[0].path, "POST /api/v1/tickets");
             QCOMPARE(QJsonDocument::fromJson(sent[0].body).object(),
                      (QJsonObject{{"contactId", contactId}, {"departmentId", "148000000000690700"},
                                   {"subject", subject}, {"description", body}}));
-            QCOMPARE(sent[1].path, kListPath); // the list is rebuilt after the ticket went
-        } else {
-            QCOMPARE(sent.size(), contactId.isEmpty() ? 0 : 1);
         }
-        QCOMPARE(scene()->txtTicketsMessage.text(), message);
-        // Nothing clears the inputs.
-        QCOMPARE(scene()->txtTicketSubject.text(), subject);
-        QCOMPARE(scene()->txtTicketBody.text(), body);
+        QCOMPARE(scene()->CreateTicketScreen.isActive(), !raised);
+        if (raised) {
+            // Shown at once, first, although the help desk does not list it yet; the sheet starts empty again.
+            QCOMPARE(rowSubjects(), (QStringList{subject, "Older ticket"}));
+            QCOMPARE(scene()->MyTickets.value(0)->ticketData.id, "13");
+            QCOMPARE(scene()->txtTicketsMessage.text(), message);
+            QCOMPARE(scene()->txtTicketSubject.text(), QString());
+            QCOMPARE(scene()->txtTicketBody.text(), QString());
+        } else {
+            // Kept in the sheet with the reason, to be sent again.
+            QCOMPARE(scene()->txtTicketSheetMessage.text(), message);
+            QVERIFY(scene()->txtTicketSheetMessage.isActive());
+            QCOMPARE(scene()->txtTicketSubject.text(), subject);
+            QCOMPARE(scene()->txtTicketBody.text(), body);
+            QCOMPARE(rowSubjects(), contactId.isEmpty() ? QStringList{} : QStringList{"Older ticket"});
+        }
+    }
+
+    // A ticket that failed is sent again from the same sheet, as typed.
+    void ticketSentOnTheSecondTry()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[]})");
+        desk.server.on("POST", "/api/v1/tickets", TestServer::json("{}", 503));
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        QVERIFY(QMetaObject::invokeMethod(scene()->btnNewTicket.object(), "clicked"));
+        scene()->txtTicketSubject.setText("Pump leak");
+        scene()->txtTicketBody.setText("It leaks.");
+        QVERIFY(QMetaObject::invokeMethod(scene()->btnSendTicket.object(), "clicked"));
+        QVERIFY(stepUntil([] { return scene()->txtTicketSheetMessage.isActive(); }, 4000));
+        QVERIFY(scene()->CreateTicketScreen.isActive());
+
+        desk.server.on("POST", "/api/v1/tickets", TestServer::json(R"({"id":"14","subject":"Pump leak"})"));
+        QVERIFY(QMetaObject::invokeMethod(scene()->btnSendTicket.object(), "clicked"));
+        QVERIFY(stepUntil([] { return !scene()->CreateTicketScreen.isActive(); }, 4000));
+        QCOMPARE(rowSubjects(), QStringList{"Pump leak"});
+        int posts = 0;
+        for (const auto &r : desk.server.requests())
+            posts += r.method == "POST" ? 1 : 0;
+        QCOMPARE(posts, 2);
+        const QJsonObject last = QJsonDocument::fromJson(desk.server.requests().last().body).object();
+        QCOMPARE(last.value("description").toString(), "It leaks.");
+    }
+
+    // A user without a help-desk contact registers on this screen, with the
+    // checks and keys of the start-up form, and then sees their tickets.
+    void registrationOnTheSupportScreen()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[{"id":"11","subject":"Welcome to support"}]})");
+        desk.server.on("POST", "/api/v1/contacts", TestServer::json(R"({"id":"1480001","email":"alex@example.com"})"));
+        QVERIFY(openTickets(env, QString()));
+        QVERIFY(listLoaded());
+        QVERIFY(scene()->pnRegistration.isActive());
+        QVERIFY(!scene()->btnNewTicket.isActive());
+        // What the user entered before is in the form.
+        QCOMPARE(scene()->m_registration.txtFirstName.text(), "Alex");
+        QCOMPARE(scene()->m_registration.txtEmail.text(), "alex@example.com");
+
+        QObject *registerButton = scene()->m_registration.btnRegister.object();
+        QVERIFY(registerButton);
+        scene()->m_registration.txtLastName.setText("Mo");
+        QVERIFY(QMetaObject::invokeMethod(registerButton, "clicked"));
+        QVERIFY(Log::contains("Last Name is Needed"));
+        QCOMPARE(scene()->m_registration.txtFormMessage.text(), "Please enter your last name.");
+        QCOMPARE(desk.server.requests().size(), 0);
+
+        scene()->m_registration.txtLastName.setText("Morgan");
+        scene()->m_registration.txtPhone.setText("+44 151");
+        QVERIFY(QMetaObject::invokeMethod(registerButton, "clicked"));
+        QVERIFY(stepUntil([] { return rowSubjects() == QStringList{"Welcome to support"}; }, 4000));
+        QVERIFY(Log::contains("id 1480001"));
+        PreferenceStore &prefs = PreferenceStore::instance();
+        QCOMPARE(prefs.getString("userZohoID"), kContactId);
+        QCOMPARE(prefs.getString("userLastName"), "Morgan");
+        QCOMPARE(prefs.getString("userPhoneNumber"), "+44 151");
+        QCOMPARE(AppManager::find()->m_user.m_userZohoID, kContactId);
+        QCOMPARE(QJsonDocument::fromJson(desk.server.requests().value(0).body).object(),
+                 (QJsonObject{{"lastName", "Morgan"}, {"firstName", "Alex"}, {"email", "alex@example.com"},
+                              {"mobile", "+44 151"}}));
+        QVERIFY(!scene()->pnRegistration.isActive());
+        QVERIFY(scene()->btnNewTicket.isActive());
+    }
+
+    // The help desk gone mid-use: the list and an opened conversation keep
+    // what they showed, and say why they did not change.
+    void offlineKeepsWhatWasShown()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[{"id":"11","subject":"Pump leak"},{"id":"12","subject":"Coating"}]})");
+        desk.answer("/api/v1/tickets/11", QJsonObject{{"id", "11"}});
+        desk.answer("/api/v1/tickets/11/conversations",
+                    QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "comment"}, {"id", "c1"},
+                                                                {"commenter", person("Sofia Marin", "s@desk.example")}}}}});
+        desk.answer("/api/v1/tickets/11/comments/c1", QJsonObject{{"content", "Warm it up."}});
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        scene()->MyTickets.value(0)->ShowDetails();
+        QVERIFY(stepUntil([] { return !scene()->LoadingScreen.isActive(); }, 4000));
+        QCOMPARE(entries().size(), 1);
+        scene()->CloseConversation();
+
+        Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
+        scene()->ShowMyTickets();
+        QVERIFY(stepUntil([] { return scene()->txtTicketsMessage.isActive(); }, 4000));
+        QCOMPARE(rowSubjects(), (QStringList{"Pump leak", "Coating"}));
+        QCOMPARE(scene()->txtTicketsMessage.text(),
+                 "Your tickets could not be refreshed: this is the list as last loaded. Check your internet connection.");
+
+        scene()->MyTickets.value(0)->ShowDetails();
+        QVERIFY(stepUntil([] { return !scene()->LoadingScreen.isActive(); }, 4000));
+        TicketConversationManager *conv = scene()->m_convManager;
+        QVERIFY(placedItemOf(conv)->isVisible());
+        QCOMPARE(entries().size(), 1);
+        QCOMPARE(entries().value(0)->entryText(), "Warm it up.");
+        QCOMPARE(conv->txtConversationMessage.text(), "This conversation could not be refreshed: it shows what was "
+                                                      "loaded before. Check your internet connection.");
+        scene()->CloseConversation();
+
+        // Another ticket, never loaded: an empty view that says why.
+        scene()->MyTickets.value(1)->ShowDetails();
+        QVERIFY(stepUntil([] { return !scene()->LoadingScreen.isActive(); }, 4000));
+        QVERIFY(entries().isEmpty());
+        QCOMPARE(conv->txtConversationMessage.text(), "This conversation could not be loaded. Check your internet "
+                                                      "connection, then close it and open the ticket again.");
     }
 
     void conversationEntriesFollowTheirRules()
@@ -353,18 +505,25 @@ private slots:
         QTest::addColumn<QString>("detailsPath"); // empty: the details request fails
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("content"); // empty: nothing posted
-        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("shown");   // the new entry's text; empty: no entry
         QTest::addColumn<QString>("message");
-        QTest::newRow("sent") << "/api/v1/tickets/11" << "Hello <there> & co" << 200
-                              << "# <b>Alex Morgan </b> said: Hello &lt;there&gt; &amp; co" << ""
-                              << "Your comment was sent. It shows here when you open the ticket again.";
-        QTest::newRow("empty comment") << "/api/v1/tickets/11" << "" << 200 << "# <b>Alex Morgan </b> said: " << ""
-                                       << "Your comment was sent. It shows here when you open the ticket again.";
-        QTest::newRow("refused") << "/api/v1/tickets/11" << "Hello" << 500 << "# <b>Alex Morgan </b> said: Hello"
-                                 << "Hello"
-                                 << "Your comment could not be sent. Check your internet connection and try again.";
-        QTest::newRow("no ticket id") << "" << "Hello" << 200 << "" << "Hello"
+        const QByteArray made = R"({"id":"c9","type":"comment"})";
+        const QString notSent = "Your comment could not be sent. Check your internet connection and try again.";
+        QTest::newRow("sent") << "/api/v1/tickets/11" << "Hello <there> & co\nbye" << 200 << made
+                              << "# <b>Alex Morgan </b> said: Hello &lt;there&gt; &amp; co<br>bye"
+                              << "Hello &lt;there&gt; &amp; co<br>bye" << "";
+        QTest::newRow("empty comment") << "/api/v1/tickets/11" << "" << 200 << made << "# <b>Alex Morgan </b> said: "
+                                       << "" << "";
+        QTest::newRow("refused") << "/api/v1/tickets/11" << "Hello" << 500 << made << "# <b>Alex Morgan </b> said: Hello"
+                                 << "" << notSent;
+        QTest::newRow("page instead of JSON") << "/api/v1/tickets/11" << "Hello" << 200 << QByteArray("<html>")
+                                              << "# <b>Alex Morgan </b> said: Hello" << "" << notSent;
+        QTest::newRow("error object") << "/api/v1/tickets/11" << "Hello" << 200
+                                      << QByteArray(R"({"errorCode":"UNPROCESSABLE_ENTITY"})")
+                                      << "# <b>Alex Morgan </b> said: Hello" << "" << notSent;
+        QTest::newRow("no ticket id") << "" << "Hello" << 200 << made << "" << ""
                                       << "This conversation could not be loaded, so no comment can be added. Close it "
                                          "and open the ticket again.";
     }
@@ -373,8 +532,9 @@ private slots:
         QFETCH(QString, detailsPath);
         QFETCH(QString, input);
         QFETCH(int, status);
+        QFETCH(QByteArray, answer);
         QFETCH(QString, content);
-        QFETCH(QString, left);
+        QFETCH(QString, shown);
         QFETCH(QString, message);
         ScreenEnv env;
         Desk desk;
@@ -382,7 +542,7 @@ private slots:
         if (!detailsPath.isEmpty())
             desk.answer(detailsPath.toLatin1(), QJsonObject{{"id", "11"}});
         desk.answer("/api/v1/tickets/11/conversations", QJsonObject{{"data", QJsonArray{}}});
-        desk.server.on("POST", "/api/v1/tickets/11/comments", TestServer::json(R"({"id":"c9"})", status));
+        desk.server.on("POST", "/api/v1/tickets/11/comments", TestServer::json(answer, status));
         QVERIFY(openTickets(env));
         QVERIFY(listLoaded());
         scene()->MyTickets.value(0)->ShowDetails();
@@ -394,15 +554,26 @@ private slots:
 
         conv->txtCommentText.setText(input);
         QVERIFY(QMetaObject::invokeMethod(conv->btnSend.object(), "clicked"));
-        QVERIFY(stepUntil([&] { return conv->txtConversationMessage.isActive(); }, 4000));
+        QVERIFY(stepUntil([&] { return conv->txtConversationMessage.isActive() || !entries().isEmpty(); }, 4000));
         QVERIFY(conv->btnSend.isInteractable());
         const QList<TestServer::Request> sent = desk.server.requests();
         QCOMPARE(sent.size(), content.isEmpty() ? 0 : 1);
         if (!content.isEmpty())
             QCOMPARE(QJsonDocument::fromJson(sent[0].body).object(),
                      (QJsonObject{{"content", content}, {"contentType", "html"}, {"isPublic", "true"}}));
-        QCOMPARE(conv->txtCommentText.text(), left);
+        const bool went = status == 200 && message.isEmpty();
+        // Sent: in the thread at once, in the user's bubble, marked as sent; otherwise the words stay.
+        QCOMPARE(conv->txtCommentText.text(), went ? QString() : input);
         QCOMPARE(conv->txtConversationMessage.text(), message);
+        QCOMPARE(entries().size(), went ? 1 : 0);
+        if (went) {
+            CommentListItem *entry = entries().value(0);
+            QCOMPARE(templateOf(entry), "user");
+            QCOMPARE(entry->entryText(), shown);
+            QCOMPARE(entry->txtCommentText.text(), plainFormatting(shown));
+            QCOMPARE(entry->txtUserData.text(), "Alex Morgan");
+            QCOMPARE(entry->txtCommentStatus.text(), "Sent");
+        }
     }
 
     // The conversation opens at its newest entry and comes back to it when a
@@ -464,7 +635,7 @@ private slots:
 
         conv->txtCommentText.setText("Thanks, it works");
         QVERIFY(QMetaObject::invokeMethod(conv->btnSend.object(), "clicked"));
-        QVERIFY(stepUntil([&] { return conv->txtConversationMessage.isActive(); }, 4000));
+        QVERIFY(stepUntil([&] { return entries().size() == 9; }, 4000));
         settle();
         QVERIFY(atEnd());
     }
