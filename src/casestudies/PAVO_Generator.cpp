@@ -9,10 +9,14 @@
 #include "Log.h"
 #include "PAVO_PhotoManager.h"
 #include "Screens.h"
+#include "Settings.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -58,7 +62,7 @@ DialogPanel *PAVO_Generator::dialog() const
 
 void PAVO_Generator::Tell(const QString &key, const QString &fallback, const QString &detail)
 {
-    QString text = m_LocManager && m_LocManager->hasKey(key) ? GetLocalizationForKey(key) : fallback;
+    QString text = Text(key, fallback);
     if (text.contains(QStringLiteral("{0}")))
         text.replace(QStringLiteral("{0}"), detail);
     else if (!detail.isEmpty())
@@ -237,9 +241,39 @@ void PAVO_Generator::SharePAVO()
         Tell(QStringLiteral("lblPAVOShared"), QStringLiteral("Your case study has been handed on for sending."));
         return;
     }
-    // No way to send from here: say where the photos are.
-    const QString folder = QDir::toNativeSeparators(QFileInfo(files.value(0)).absolutePath());
-    Tell(QStringLiteral("lblPAVOPhotosSavedIn"), QStringLiteral("Your photos are saved in this folder:"), folder);
+    // No way to send from here: whom to send the photos to, and where they are.
+    Log::write(QStringLiteral("No program to send the case study from"));
+    txtMakerAddress.setText(Settings::instance().text(QStringLiteral("MakerContactEmail")).trimmed());
+    txtPhotoFolder.setText(Text(QStringLiteral("lblPAVOPhotosSavedIn"), QStringLiteral("Your photos are saved in this folder:"))
+                           + QLatin1Char('\n') + QDir::toNativeSeparators(PhotoFolder()));
+    txtNoMailStatus.setText(QString());
+    pnNoMailProgram.setActive(true);
+    ApplyLocalization(); // the panel's labels were hidden until now
+}
+
+QString PAVO_Generator::PhotoFolder() { return QFileInfo(PhotoPath(0).value_or(QString())).absolutePath(); }
+
+QString PAVO_Generator::Text(const QString &key, const QString &fallback) const
+{
+    return m_LocManager && m_LocManager->hasKey(key) ? GetLocalizationForKey(key) : fallback;
+}
+
+void PAVO_Generator::CopyMakerAddress()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(txtMakerAddress.text());
+    txtNoMailStatus.setText(Text(QStringLiteral("lblPAVOAddressCopied"), QStringLiteral("The address was copied.")));
+}
+
+void PAVO_Generator::OpenPhotoFolder()
+{
+    const QString folder = PhotoFolder();
+    if (DeviceServices::urlOpener().open(QUrl::fromLocalFile(folder).toString())) {
+        txtNoMailStatus.setText(QString());
+        return;
+    }
+    txtNoMailStatus.setText(Text(QStringLiteral("lblPAVOFolderNotOpened"),
+                                 QStringLiteral("The folder could not be opened on this device.")));
 }
 
 void PAVO_Generator::ShowInCompleteText()

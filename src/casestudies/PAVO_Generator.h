@@ -44,6 +44,11 @@ public:
     QList<QPointer<PAVO_PhotoManager>> PAVO_Photos;
     InputField txtDescription{this, "txtDescription"};
     Label txtCameraStatus{this, "txtCameraStatus"};
+    // Without a program to send from: the maker's address to send to, and the photos' folder.
+    Panel pnNoMailProgram{this, "pnNoMailProgram"};
+    Label txtMakerAddress{this, "txtMakerAddress"};
+    Label txtPhotoFolder{this, "txtPhotoFolder"};
+    Label txtNoMailStatus{this, "txtNoMailStatus"};
 
     static constexpr int kMinimumDescription = 10;
 
@@ -58,6 +63,8 @@ public:
     static QImage MakeTextureReadable(const QImage &texture);
     bool SaveTextureToDeviceAndGallery(const QImage &photo);
     Q_INVOKABLE void SharePAVO();
+    Q_INVOKABLE void CopyMakerAddress();
+    Q_INVOKABLE void OpenPhotoFolder();
     void ShowInCompleteText();
     void ShowInCompletePhotos(int aPhotoIndex);
     Q_INVOKABLE void GoHome();
@@ -77,6 +84,8 @@ private:
     void OnImagePicked(std::optional<QString> path, int maxSize);
     void GivePhoto(const QImage &photo);
     void Tell(const QString &key, const QString &fallback, const QString &detail = QString());
+    QString Text(const QString &key, const QString &fallback) const;
+    static QString PhotoFolder();
     void setCameraState(CameraState state);
     void ShowPreview();
     DialogPanel *dialog() const;

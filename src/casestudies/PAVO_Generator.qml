@@ -13,6 +13,28 @@ Rectangle {
 
     PAVOGeneratorController { id: manager }
 
+    component OutlineButton: Button {
+        id: control
+        property alias label: caption.text
+        property alias labelName: caption.objectName
+        implicitHeight: Theme.touch
+        Accessible.name: caption.text
+        // The aliases reach the caption through its id.
+        contentItem: Text { // qmllint disable deferred-property-id
+            id: caption
+            color: Theme.primary
+            font.pixelSize: Theme.fontBody
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: Theme.touch / 2
+            color: control.down ? Theme.divider : "transparent"
+            border.color: Theme.primary
+        }
+    }
+
     Flickable {
         id: page
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
@@ -94,9 +116,14 @@ Rectangle {
                     }
                 }
             }
+            // What the description counts against, in the user's language.
+            LanguageText { id: countMany; key: "lblPAVODescriptionCount"; fallback: "{0} characters, at least {1}" }
+            LanguageText { id: countOne; key: "lblPAVODescriptionCountOne"; fallback: "{0} character, at least {1}" }
             Text {
+                objectName: "txtDescriptionCount"
                 Layout.alignment: Qt.AlignRight
-                text: description.text.length + " / " + manager.minimumDescription
+                text: (description.text.length === 1 ? countOne.text : countMany.text)
+                      .replace("{0}", description.text.length).replace("{1}", manager.minimumDescription)
                 color: description.text.length >= manager.minimumDescription ? "#2e7d32" : Theme.mutedText
                 font.pixelSize: Theme.fontSmall
             }
@@ -142,6 +169,72 @@ Rectangle {
                     color: "white"
                     font.pixelSize: Theme.fontBody + 1
                     font.weight: Font.DemiBold
+                }
+            }
+
+            // No program on the device to send from: whom to send the photos to, and where they are.
+            Rectangle {
+                objectName: "pnNoMailProgram"
+                visible: false
+                Layout.fillWidth: true
+                Layout.preferredHeight: noMail.implicitHeight + 2 * Theme.margin
+                radius: Theme.radius
+                color: Theme.surface
+                border.color: Theme.divider
+                ColumnLayout {
+                    id: noMail
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
+                    spacing: 8
+                    Text {
+                        objectName: "lblPAVONoMailProgram"
+                        Layout.fillWidth: true
+                        text: "No e-mail program was found on this device. Please send your description and the photos to:"
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBody
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        objectName: "txtMakerAddress"
+                        Layout.fillWidth: true
+                        color: Theme.primary
+                        font.pixelSize: Theme.fontBody + 1
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.WrapAnywhere
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "txtPhotoFolder"
+                        Layout.fillWidth: true
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSmall
+                        wrapMode: Text.WrapAnywhere
+                        textFormat: Text.PlainText
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacing
+                        OutlineButton {
+                            objectName: "btnCopyMakerAddress"
+                            label: "Copy address"
+                            labelName: "lblPAVOCopyAddress"
+                            onClicked: manager.CopyMakerAddress()
+                        }
+                        OutlineButton {
+                            objectName: "btnOpenPhotoFolder"
+                            label: "Open photo folder"
+                            labelName: "lblPAVOOpenPhotoFolder"
+                            onClicked: manager.OpenPhotoFolder()
+                        }
+                    }
+                    Text {
+                        objectName: "txtNoMailStatus"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.fontSmall
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }

@@ -120,7 +120,13 @@ bool DesktopUrlOpener::isAllowedAddress(const QString &address)
         return true;
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("tel") || scheme == QLatin1String("mailto"));
+    if (!url.isValid())
+        return false;
+    // A folder of the device's own, for the file manager; never a file, which
+    // the desktop's handler might run.
+    if (scheme == QLatin1String("file"))
+        return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+    return scheme == QLatin1String("tel") || scheme == QLatin1String("mailto");
 }
 
 bool DesktopUrlOpener::open(const QString &address)

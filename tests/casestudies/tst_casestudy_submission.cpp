@@ -6,8 +6,12 @@
 #include "Log.h"
 #include "PAVO_Generator.h"
 #include "PAVO_PhotoManager.h"
+#include "Settings.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QtTest>
 
 using namespace tvx;
@@ -280,13 +284,63 @@ private slots:
         QCOMPARE(QString::fromUtf8(fileBytes(record)).split('\n', Qt::SkipEmptyParts), expected);
         QCOMPARE(s.dialogText(), QString("Handed on"));
 
-        // No mail program: the user is told where the photos are.
+        // No mail program: the maker's address to send to, a way to copy it
+        // and one to open the folder the photos are in.
+        QVERIFY(!s.screen->pnNoMailProgram.isActive());
+        Settings::instance().set("MakerContactEmail", "cases@maker.example");
         qputenv("PATH", s.env.path("empty").toUtf8());
         s.screen->SharePAVO();
         stepFrames(1);
-        QVERIFY(s.dialogText().startsWith("Photos are in:"));
-        QVERIFY(s.dialogText().endsWith(QDir::toNativeSeparators(s.env.dataDir() + "/tempPAVO")));
         qputenv("PATH", path);
+        QVERIFY(s.screen->pnNoMailProgram.isActive());
+        QCOMPARE(s.screen->txtMakerAddress.text(), "cases@maker.example");
+        const QString folder = s.env.dataDir() + "/tempPAVO";
+        QCOMPARE(s.screen->txtPhotoFolder.text(), "Photos are in:\n" + QDir::toNativeSeparators(folder));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(tapNamed(s.screen->scope(), "btnCopyMakerAddress"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "cases@maker.example");
+        QCOMPARE(s.screen->txtNoMailStatus.text(), "The address was copied.");
+        auto opener = std::make_unique<RecordingUrlOpener>();
+        RecordingUrlOpener *opened = opener.get();
+        DeviceServices::setUrlOpener(std::move(opener));
+        QVERIFY(tapNamed(s.screen->scope(), "btnOpenPhotoFolder"));
+        QCOMPARE(opened->opened, QStringList{QUrl::fromLocalFile(folder).toString()});
+        // The desktop opens that folder, and no file, with its file manager.
+        QVERIFY(DesktopUrlOpener::isAllowedAddress(opened->opened.value(0)));
+        QVERIFY(!DesktopUrlOpener::isAllowedAddress(QUrl::fromLocalFile(s.photo(0)).toString()));
+        DeviceServices::resetToDesktop();
+    }
+
+    // The counter under the description says what it counts against, in the user's language.
+    void descriptionCounter_data()
+    {
+        QTest::addColumn<QString>("format"); // of the language file; empty: the file has none
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none yet") << "" << "" << "0 characters, at least 10";
+        QTest::newRow("one") << "" << "a" << "1 character, at least 10";
+        QTest::newRow("enough") << "" << QString(123, QLatin1Char('x')) << "123 characters, at least 10";
+        QTest::newRow("in the user's language") << QStringLiteral("Символов: {0}, нужно не меньше {1}") << "Ремонт"
+                                                << QStringLiteral("Символов: 6, нужно не меньше 10");
+    }
+    void descriptionCounter()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        ScreenEnv env;
+        QHash<QString, QString> texts = englishTexts();
+        if (!format.isEmpty())
+            texts.insert("lblPAVODescriptionCount", format);
+        QVERIFY(openHolder(env, texts));
+        QVERIFY(env.openScreen(QStringLiteral("PAVO_Generator")));
+        stepFrames(1);
+        PAVO_Generator *screen = openController<PAVO_Generator>();
+        QVERIFY(screen);
+        screen->txtDescription.setText(text);
+        QObject *counter = findNamed(screen->scope(), "txtDescriptionCount");
+        QVERIFY(counter);
+        QCOMPARE(counter->property("text").toString(), shown);
     }
 };
 

@@ -551,6 +551,8 @@ private slots:
         QTest::newRow("tel") << QStringLiteral("tel:+441512345678") << true;
         QTest::newRow("mailto") << QStringLiteral("mailto:info@tervoxa.com?subject=Repair") << true;
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("file: a folder, for the file manager") << QStringLiteral("file:///tmp") << true;
+        QTest::newRow("file: no such folder") << QStringLiteral("file:///no/such/folder") << false;
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
         QTest::newRow("javascript, mixed case") << QStringLiteral("JavaScript:alert(1)") << false;
         QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false;
