@@ -1,9 +1,11 @@
 #include "TourSupport.h"
 
+#include "CommentListItem.h"
 #include "ContactSupportSceneManager.h"
 #include "DeviceServices.h"
 #include "Positioning.h"
 #include "Settings.h"
+#include "TicketConversationManager.h"
 #include "TicketListItem.h"
 
 namespace tvx {
@@ -46,6 +48,11 @@ void restoreDeskHost()
         Settings::instance().set(QStringLiteral("DeskApiHost"), savedDeskHost());
 }
 
+TicketConversationManager *conversation()
+{
+    return qobject_cast<TicketConversationManager *>(controller("tvx::TicketConversationManager"));
+}
+
 bool searchDone(const QString &statusStart)
 {
     return active(QStringLiteral("FindDistributorScene")) && !visible(QStringLiteral("pnLoadingScreen"))
@@ -77,10 +84,18 @@ QList<TourStep> contactsTourSteps()
         {QStringLiteral("ticket conversation"), [] { return openTicket(QStringLiteral("cold workshop")); },
          [] { return visible(QStringLiteral("txtTicketTitle")) && !visible(QStringLiteral("LoadingScreen")); }, 1.5},
         {QStringLiteral("comment shown at once"), [] {
-             return setText(QStringLiteral("txtCommentText"), QStringLiteral("The shaft is back in service. Thank you!"))
-                    && tap(QStringLiteral("btnSend"));
+             TicketConversationManager *view = conversation();
+             if (!view)
+                 return false;
+             view->txtCommentText.setText(QStringLiteral("The shaft is back in service. Thank you!"));
+             return tap(QStringLiteral("btnSend"));
          },
-         [] { return visible(QStringLiteral("txtCommentStatus")); }, 1.0},
+         [] {
+             // The newest entry is the comment, marked as sent.
+             TicketConversationManager *view = conversation();
+             const CommentListItem *newest = view && !view->MyTickets.isEmpty() ? view->MyTickets.last().data() : nullptr;
+             return newest && newest->txtCommentStatus.isActive() && !newest->entryText().isEmpty();
+         }, 1.0},
         {QStringLiteral("new ticket"), [] {
              return tap(QStringLiteral("btnCloseConversation")) && tap(QStringLiteral("btnNewTicket"))
                     && setText(QStringLiteral("txtTicketSubject"), QStringLiteral("Ceramic coating on a seawater pump"))

@@ -168,29 +168,43 @@ Rectangle {
                     objectName: "pnRegistered"
                     Layout.fillWidth: true
                     spacing: 6
-                    Text {
-                        objectName: "lblSupportRegistration"
-                        text: "Registered for support as"
-                        color: Theme.mutedText
-                        font.pixelSize: Theme.fontSmall
-                        font.weight: Font.Medium
+                    ColumnLayout {
+                        objectName: "pnRegisteredAs"
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Text {
+                            objectName: "lblSupportRegistration"
+                            text: "Registered for support as"
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.fontSmall
+                            font.weight: Font.Medium
+                        }
+                        Text {
+                            objectName: "txtRegisteredName"
+                            Layout.fillWidth: true
+                            color: Theme.text
+                            font.pixelSize: Theme.fontBody
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "txtRegisteredEmail"
+                            Layout.fillWidth: true
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.fontBody
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
                     }
                     Text {
-                        objectName: "txtRegisteredName"
+                        objectName: "lblNotRegisteredYet"
                         Layout.fillWidth: true
+                        visible: false
+                        text: "Not registered for support yet"
                         color: Theme.text
                         font.pixelSize: Theme.fontBody
-                        font.weight: Font.DemiBold
                         wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "txtRegisteredEmail"
-                        Layout.fillWidth: true
-                        color: Theme.mutedText
-                        font.pixelSize: Theme.fontBody
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
                     }
                     LinkButton {
                         objectName: "btnChangeRegistration"

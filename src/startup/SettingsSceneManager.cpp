@@ -27,12 +27,10 @@ void SettingsSceneManager::ShowRegistration()
     const bool registered = !user.m_userZohoID.isEmpty();
     pnRegistration.setActive(false);
     pnRegistered.setActive(true);
-    const QString notRegistered = GetLocalizationForKey(QStringLiteral("lblNotRegisteredYet"));
-    txtRegisteredName.setText(registered ? user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName
-                              : notRegistered.isEmpty() ? QStringLiteral("Not registered for support yet")
-                                                        : notRegistered);
+    pnRegisteredAs.setActive(registered);
+    lblNotRegisteredYet.setActive(!registered);
+    txtRegisteredName.setText(registered ? user.m_userFirstName + QLatin1Char(' ') + user.m_userLastName : QString());
     txtRegisteredEmail.setText(registered ? user.m_userEmail : QString());
-    txtRegisteredEmail.setActive(registered);
     btnChangeRegistration.setActive(registered);
     btnRegisterNow.setActive(!registered);
     ApplyLocalization();

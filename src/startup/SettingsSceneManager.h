@@ -32,6 +32,8 @@ public:
     Label txtRegisteredName{this, "txtRegisteredName"};
     Label txtRegisteredEmail{this, "txtRegisteredEmail"};
     Panel pnRegistered{this, "pnRegistered"};
+    Panel pnRegisteredAs{this, "pnRegisteredAs"};
+    Label lblNotRegisteredYet{this, "lblNotRegisteredYet"};
     Panel pnRegistration{this, "pnRegistration"};
     Button btnChangeRegistration{this, "btnChangeRegistration"};
     Button btnRegisterNow{this, "btnRegisterNow"};

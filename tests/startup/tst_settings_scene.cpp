@@ -196,6 +196,33 @@ private slots:
         }
     }
 
+    // A user the help desk does not know yet is told so and registers here.
+    void registeringFromTheSettings()
+    {
+        ScreenEnv env;
+        TestServer desk;
+        Settings::instance().set("DeskApiHost", desk.url());
+        desk.on("POST", "/api/v1/contacts", TestServer::json(R"({"id":"1480002","email":"ann@example.com"})"));
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        QVERIFY(env.openScreen("SettingsScene"));
+        SettingsSceneManager *manager = settings();
+        QVERIFY(manager);
+        QVERIFY(manager->lblNotRegisteredYet.isActive());
+        QVERIFY(!manager->pnRegisteredAs.isActive());
+        QVERIFY(!manager->btnChangeRegistration.isActive());
+        manager->btnRegisterNow.click();
+        QVERIFY(manager->pnRegistration.isActive());
+        manager->m_registration.txtFirstName.setText("Ann");
+        manager->m_registration.txtLastName.setText("Stone");
+        manager->m_registration.txtEmail.setText("ann@example.com");
+        manager->m_registration.btnRegister.click();
+        QVERIFY(stepUntil([&] { return manager->pnRegisteredAs.isActive(); }, 4000));
+        QCOMPARE(manager->txtRegisteredName.text(), "Ann Stone");
+        QCOMPARE(PreferenceStore::instance().getString("userZohoID"), "1480002");
+        QVERIFY(!manager->lblNotRegisteredYet.isActive());
+    }
+
     void choosingALanguageSwitchesAtOnce()
     {
         ScreenEnv env;
