@@ -51,6 +51,7 @@ int runTour(Runtime &runtime, const QString &folder)
 {
     QDir().mkpath(folder);
     Log::addFile(folder + QStringLiteral("/log.txt")); // beside --log, not instead of it
+    Log::setCaptureLimit(Log::kDefaultCaptureLines);   // its steps read the log back
     runtime.window().show();
 
     QList<TourStep> steps{

@@ -35,7 +35,9 @@ AbstractButton {
             clip: true
             Text {
                 anchors.centerIn: parent
-                visible: !picture.hasPicture && !manager.loading
+                // The mark stands in for the picture until it is shown, loading
+                // or not: one still item rather than a spinner in every tile.
+                visible: !picture.hasPicture
                 text: "TERVOXA"
                 color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3)
                 font.pixelSize: 10
@@ -48,13 +50,6 @@ AbstractButton {
                 anchors.fill: parent
                 anchors.margins: 4
                 fillMode: SpriteImage.PreserveAspectFit
-            }
-            BusyIndicator {
-                anchors.centerIn: parent
-                implicitWidth: 36
-                implicitHeight: 36
-                running: manager.loading
-                visible: running
             }
         }
 

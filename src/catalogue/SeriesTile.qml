@@ -38,7 +38,9 @@ AbstractButton {
 
             Text {
                 anchors.centerIn: parent
-                visible: !picture.hasPicture && !manager.loading
+                // The mark stands in for the picture until it is shown, loading
+                // or not: one still item rather than a spinner in every tile.
+                visible: !picture.hasPicture
                 text: "TERVOXA"
                 color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
                 font.pixelSize: Theme.fontTitle
@@ -50,11 +52,6 @@ AbstractButton {
                 objectName: "imThumbnail"
                 anchors.fill: parent
                 fillMode: SpriteImage.PreserveAspectCrop
-            }
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: manager.loading
-                visible: running
             }
             // Rounds the picture's top corners to the card's: a ring in the
             // screen colour whose inner edge is the card outline.

@@ -58,7 +58,16 @@ Task GalleryItemManager::LoadThumbnail()
 
 void GalleryItemManager::attachView(QObject *image)
 {
-    imGalleryItem = qobject_cast<SpriteImage *>(image);
+    static const char kShownItem[] = "tvxShownItem";
+    auto *view = qobject_cast<SpriteImage *>(image);
+    if (view) {
+        // The grid reuses its cells: the item the cell showed before lets go of it.
+        auto *before = qobject_cast<GalleryItemManager *>(view->property(kShownItem).value<QObject *>());
+        if (before && before != this && before->imGalleryItem == view)
+            before->imGalleryItem = nullptr;
+        view->setProperty(kShownItem, QVariant::fromValue<QObject *>(this));
+    }
+    imGalleryItem = view;
     if (imGalleryItem)
         imGalleryItem->setOverrideSprite(tempTex);
 }

@@ -46,6 +46,8 @@ Rectangle {
         cacheBuffer: cellHeight * 2
         model: manager.items
         delegate: itemTemplate.component
+        // Cells scrolled out are kept and given the items scrolled in.
+        reuseItems: true
         ScrollIndicator.vertical: ScrollIndicator {}
         onAtYEndChanged: manager.GridMoved()
         onContentHeightChanged: manager.GridMoved()

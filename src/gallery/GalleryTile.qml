@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tervoxa
 
 // One thumbnail of the gallery grid: the item's whole picture in the cell
-// (a wider video still gets dark bands above and below), a play mark on videos. Made by the grid only while visible, so it is kept
+// (a wider video still gets dark bands above and below), a play mark on videos. Made by the grid only while visible and reused as it scrolls, so it is kept
 // light: what only some tiles show is loaded only for them.
 AbstractButton {
     id: tile
@@ -14,6 +14,8 @@ AbstractButton {
     height: grid ? grid.cellHeight : 120
     Accessible.name: tile.item ? tile.item.accessibleName : ""
     onClicked: if (tile.item) tile.item.ShowItem()
+    // A reused cell is given another item.
+    onItemChanged: if (tile.item && picture) tile.item.attachView(picture)
     background: null
 
     Rectangle {
@@ -39,14 +41,16 @@ AbstractButton {
             color: Theme.mutedText
             font.pixelSize: Theme.fontSmall
         }
-        Loader {
+        // A still mark while the picture loads: a spinner in every cell kept
+        // the whole grid animating while it scrolled.
+        Text {
             anchors.centerIn: parent
-            active: tile.item ? tile.item.loading : false
-            sourceComponent: BusyIndicator {
-                implicitWidth: 32
-                implicitHeight: 32
-                running: true
-            }
+            visible: tile.item ? tile.item.loading : false
+            text: "TERVOXA"
+            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3)
+            font.pixelSize: Theme.fontSmall
+            font.weight: Font.Bold
+            font.letterSpacing: 1
         }
         Loader {
             anchors.centerIn: parent

@@ -295,7 +295,7 @@ struct LogState
     QStringList secrets;
     std::vector<SecretSpellings> spellings; // one per secret
     QStringList capture;
-    int captureLimit = Log::kDefaultCaptureLines;
+    int captureLimit = 0; // kept only for a reader that asks
 };
 
 LogState &state()
@@ -349,9 +349,11 @@ void Log::write(const QString &rawLine)
     LogState &s = state();
     std::lock_guard lock(s.mutex);
     const QString line = redactLocked(s, rawLine);
-    s.capture.append(line);
-    if (s.captureLimit >= 0 && s.capture.size() > s.captureLimit)
-        s.capture.removeFirst();
+    if (s.captureLimit != 0) {
+        s.capture.append(line);
+        if (s.captureLimit > 0 && s.capture.size() > s.captureLimit)
+            s.capture.removeFirst();
+    }
     const QByteArray utf8 = line.toUtf8();
     if (s.toStderr) {
         std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);

@@ -6,9 +6,10 @@
 namespace tvx {
 
 // The debug log: single lines of text, no levels. Sinks are stderr, optional
-// files, and an in-memory capture that tests (and the tour) read: the last
-// kDefaultCaptureLines lines unless a test lifts the limit. Registered secrets
-// are replaced before a line reaches any sink. Callable from any thread.
+// files, and an in-memory capture for those that read the log back (tests and
+// the tour), off until one of them sets its limit: the app itself keeps no
+// copy. Registered secrets are replaced before a line reaches any sink.
+// Callable from any thread.
 class Log
 {
 public:
@@ -23,7 +24,8 @@ public:
     static QString redact(QString text);
 
     static constexpr int kDefaultCaptureLines = 2000;
-    static void setCaptureLimit(int lines); // -1: keep every line (tests)
+    // The last `lines` lines are kept; 0 (the default): none; -1: every line (tests).
+    static void setCaptureLimit(int lines);
     static QStringList captured();
     static void clearCapture();
     static bool contains(const QString &line);        // a captured line equal to `line`

@@ -510,11 +510,16 @@ private slots:
         QCOMPARE(test::fileBytes(tourCopy), QByteArray("three\n"));
         QCOMPARE(Log::captured(), (QStringList{"one", "two", "three", "after the file closed"}));
 
-        // Outside tests the capture is a bounded ring of the latest lines.
+        // The tour keeps a bounded ring of the latest lines.
         Log::setCaptureLimit(2);
         QCOMPARE(Log::captured(), (QStringList{"three", "after the file closed"}));
         Log::write("four");
         QCOMPARE(Log::captured(), (QStringList{"after the file closed", "four"}));
+        // The app, which reads nothing back, keeps no copy at all.
+        Log::setCaptureLimit(0);
+        QVERIFY(Log::captured().isEmpty());
+        Log::write("five");
+        QVERIFY(Log::captured().isEmpty());
         Log::setCaptureLimit(-1);
     }
 
