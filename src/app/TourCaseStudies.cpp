@@ -106,11 +106,14 @@ public:
     }
 };
 
-bool slotReady(int i)
+// Photo slot `i` of the open submission screen; none when it did not open.
+PAVO_PhotoManager *photo(int i)
 {
     PAVO_Generator *g = generator();
-    return g && i < g->PAVO_Photos.size() && g->PAVO_Photos.at(i) && g->PAVO_Photos.at(i)->ready;
+    return g && i >= 0 && i < g->PAVO_Photos.size() ? g->PAVO_Photos.at(i).data() : nullptr;
 }
+
+bool slotReady(int i) { return photo(i) && photo(i)->ready; }
 
 } // namespace
 
@@ -130,7 +133,8 @@ QList<TourStep> caseStudyTourSteps()
              if (!setText(QStringLiteral("SearchInput"), QStringLiteral("pump")))
                  return false;
              runFrames(10, [] { return listed(5); });
-             const auto cards = placed<PAVO_ResultManager>(search()->DataContainer);
+             InputSearch *s = search();
+             const auto cards = s ? placed<PAVO_ResultManager>(s->DataContainer) : QList<PAVO_ResultManager *>();
              if (cards.isEmpty())
                  return false;
              cards.constFirst()->AddToProject();
@@ -191,39 +195,50 @@ QList<TourStep> caseStudyTourSteps()
          [] { return active(QStringLiteral("PAVO_Generator")) && generator() && generator()->PAVO_Photos.size() == 4; }, 0.5},
         {QStringLiteral("case study photo source"), [] {
              PAVO_Generator *g = generator();
+             if (!g || !photo(0))
+                 return false;
              g->txtDescription.setText(QStringLiteral(
                  "The cooling water pump casing at our river intake had eroded around the cutwater. We rebuilt it "
                  "with Metal Rebuild Paste 1110 and two coats of Ceramic Brush Coat 1331; the pump was back in "
                  "service after 30 hours."));
-             g->PAVO_Photos.at(0)->ShowSourceSelection();
+             photo(0)->ShowSourceSelection();
              return true;
          },
-         [] { return generator()->PAVO_Photos.at(0)->isChoosing(); }, 0.5},
+         [] { return photo(0) && photo(0)->isChoosing(); }, 0.5},
         {QStringLiteral("case study camera"), [] {
-             generator()->PAVO_Photos.at(0)->PrepareToTakePicture();
+             if (!photo(0))
+                 return false;
+             photo(0)->PrepareToTakePicture();
              return true;
          },
-         [] { return generator()->cameraState() == PAVO_Generator::CameraState::Live; }, 0.5},
+         [] { return generator() && generator()->cameraState() == PAVO_Generator::CameraState::Live; }, 0.5},
         {QStringLiteral("case study every photo"), [] {
              PAVO_Generator *g = generator();
+             if (!g)
+                 return false;
              g->TakePicture();
              runFrames(2, [] { return slotReady(0); });
              for (int i = 1; i < g->PAVO_Photos.size(); ++i) {
+                 if (!photo(i))
+                     return false;
                  if (i == 2) {
-                     g->PAVO_Photos.at(i)->PrepareToTakePicture();
+                     photo(i)->PrepareToTakePicture();
                      runFrames(2, [g] { return g->cameraState() == PAVO_Generator::CameraState::Live; });
                      runFrames(0.4);
                      g->TakePicture();
                      runFrames(2, [i] { return slotReady(i); });
                  } else {
-                     g->PAVO_Photos.at(i)->PrepareToTakeGetPictureFromLibrary();
+                     photo(i)->PrepareToTakeGetPictureFromLibrary();
                  }
              }
              return true;
          },
          [] { return slotReady(0) && slotReady(1) && slotReady(2) && slotReady(3); }, 0.8},
         {QStringLiteral("case study shared"), [] {
-             generator()->SharePAVO();
+             PAVO_Generator *g = generator();
+             if (!g)
+                 return false;
+             g->SharePAVO();
              return true;
          },
          [] { return QFile::exists(DataFolder::root() + QStringLiteral("/tour-share.txt")) && visible(QStringLiteral("pnDialog")); },

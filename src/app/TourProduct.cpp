@@ -37,6 +37,24 @@ DocumentLinkManager *link(const QString &formulation, const QString &type, int n
 
 bool documentsShown() { return productPage() && !links().isEmpty(); }
 
+// The description's sections of the open product page; none when no page opened.
+QList<DescriptionSection *> sections()
+{
+    ProductSceneManager *p = productPage();
+    return p ? placed<DescriptionSection>(p->tr_AcordionContainer) : QList<DescriptionSection *>();
+}
+
+// Opens section `open` of the first two and closes the other.
+bool openSection(int open)
+{
+    const QList<DescriptionSection *> s = sections();
+    if (s.size() < 2)
+        return false;
+    s[1 - open]->tgAccordion.setOn(false);
+    s[open]->tgAccordion.setOn(true);
+    return true;
+}
+
 // Scrolls the page so that `item` sits a little below the top bar.
 bool scrollTo(QQuickItem *item, double above = 24)
 {
@@ -95,20 +113,12 @@ QList<TourStep> productTourSteps()
         {QStringLiteral("product page"), [] { return openProductPage(); },
          [] { return active(QStringLiteral("ProductScene")) && documentsShown(); }, 3.0},
         {QStringLiteral("product page key benefits"), [] {
-             ProductSceneManager *p = productPage();
-             const auto sections = p ? placed<DescriptionSection>(p->tr_AcordionContainer) : QList<DescriptionSection *>();
-             if (sections.size() < 2)
-                 return false;
-             sections[0]->tgAccordion.setOn(false);
-             sections[1]->tgAccordion.setOn(true);
-             return scrollTo(itemOf(sections[0]), 8);
+             return openSection(1) && scrollTo(itemOf(sections().constFirst()), 8);
          },
          [] { return true; }, 1.0},
         {QStringLiteral("product documents"), [] {
-             ProductSceneManager *p = productPage();
-             const auto sections = placed<DescriptionSection>(p->tr_AcordionContainer);
-             sections[1]->tgAccordion.setOn(false);
-             sections[0]->tgAccordion.setOn(true);
+             if (!openSection(0))
+                 return false;
              runFrames(0.2);
              return scrollTo(qobject_cast<QQuickItem *>(named(QStringLiteral("lblDocuments"))));
          },
