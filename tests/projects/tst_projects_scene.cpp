@@ -1,3 +1,4 @@
+#include "DataFolder.h"
 #include "DialogPanel.h"
 #include "JsonHelper.h"
 #include "Log.h"
@@ -363,6 +364,31 @@ private slots:
         if (kept)
             QCOMPARE(fileBytes(env.dataDir() + "/Projects/" + copies.first()), bytes);
         QCOMPARE(stored(env).last().Name, QString("Site B"));
+    }
+
+    // With no room for a copy of an unreadable file, the file is not replaced
+    // either; once there is room, the copy holds the file's own bytes.
+    void unreadableFileOnAFullDiskStays()
+    {
+        TempEnv env;
+        const QByteArray broken = "{\"array\":[{\"Name\":\"Site A\",\"Items\":[";
+        writeFile(projectsFile(env.dataDir()), broken);
+        DataFolder::setWriteFault(DataFolder::WriteFault{1, false, ENOSPC});
+        bool ok = true;
+        bool keptAsideNow = true;
+        QVERIFY(ProjectsFile::read(&ok, &keptAsideNow).isEmpty());
+        QVERIFY(!ok);
+        QVERIFY(!keptAsideNow);
+        QVERIFY(!ProjectsFile::write({Project{"Fresh start", {}, {}, {}}}));
+        DataFolder::setWriteFault(std::nullopt);
+        QCOMPARE(fileBytes(projectsFile(env.dataDir())), broken);
+        QCOMPARE(QDir(env.dataDir() + "/Projects").entryList(QDir::Files), QStringList{"projects.txt"});
+
+        QVERIFY(ProjectsFile::write({Project{"Fresh start", {}, {}, {}}}));
+        const QStringList copies = QDir(env.dataDir() + "/Projects").entryList({"projects.txt.unreadable-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(fileBytes(env.dataDir() + "/Projects/" + copies.first()), broken);
+        QCOMPARE(stored(env).first().Name, QString("Fresh start"));
     }
 
     // A file above the size limit is neither read nor replaced, and the user
