@@ -190,6 +190,8 @@ private:
 };
 
 bool isText(const QJsonObject &o, const char *member) { return o.value(QLatin1String(member)).isString(); }
+// A text the lists show as the record's name: an empty one would leave a blank tile or card.
+bool isName(const QJsonObject &o, const char *member) { return !o.value(QLatin1String(member)).toString().isEmpty(); }
 
 // Every element an object that passes `ok`.
 template <typename Check>
@@ -223,12 +225,12 @@ bool hasShape(FeedKind kind, const QJsonDocument &doc)
     }
     case FeedKind::ProductFeed:
         return doc.isArray() && allRecords(doc.array(), [](const QJsonObject &product) {
-                   return isText(product, "name") && !product.value(QLatin1String("number")).toString().isEmpty();
+                   return isName(product, "name") && !product.value(QLatin1String("number")).toString().isEmpty();
                });
     case FeedKind::Contacts: {
         const QJsonValue offices = doc.object().value(QStringLiteral("array"));
         return doc.isObject() && offices.isArray()
-               && allRecords(offices.toArray(), [](const QJsonObject &office) { return isText(office, "Name"); });
+               && allRecords(offices.toArray(), [](const QJsonObject &office) { return isName(office, "Name"); });
     }
     }
     return false;
