@@ -83,10 +83,11 @@ int runTour(Runtime &runtime, const QString &folder)
         {QStringLiteral("menu in ru"), [] { return tap(QStringLiteral("btnMenu")); },
          [] { return visible(QStringLiteral("pnMenu")); }, 0.5},
         // Its heading and bottom bar in the language chosen, with the list as it comes.
+        // Not registered yet at this point of the tour: the screen offers its registration form.
         {QStringLiteral("support screen in ru"), [] { return openFromMenu(QStringLiteral("btnMenuTickets")); },
          [] {
              return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
-                    && visible(QStringLiteral("btnTicket"));
+                    && (visible(QStringLiteral("btnTicket")) || visible(QStringLiteral("pnRegistration")));
          }, 1.0},
         {QStringLiteral("settings back in us"), [] {
              return invoke("tvx::NavigationManager", "OpenSettingsScene");

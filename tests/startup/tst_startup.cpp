@@ -87,6 +87,14 @@ void openLocalizedFixture(ScreenEnv &env)
     stepFrames(2);
 }
 
+// Keeps the start-up screen open: the localization index never arrives.
+void holdLocalization(TestServer &server)
+{
+    TestServer::Reply hold;
+    hold.never = true;
+    server.get("/Tervoxa_App/loc/loc.json", hold);
+}
+
 bool untouched(const QString &path) { return QFileInfo(path).lastModified().date().year() == 2020; }
 
 // The screen start-up asked for: open, or logged as unknown while it is not built yet.
@@ -527,10 +535,7 @@ private slots:
         QFETCH(bool, registered);
         ScreenEnv env;
         Services services;
-        // Keep the start-up screen open: the localization never arrives.
-        TestServer::Reply hold;
-        hold.never = true;
-        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        holdLocalization(services.server); // the start-up screen stays open
         services.server.on("POST", "/api/v1/contacts", TestServer::json(deskAnswer, deskStatus));
         if (deskStatus == 0)
             Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
@@ -587,9 +592,7 @@ private slots:
         QFETCH(QString, contactId);
         ScreenEnv env;
         Services services;
-        TestServer::Reply hold;
-        hold.never = true;
-        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        holdLocalization(services.server);
         PreferenceStore &prefs = PreferenceStore::instance();
         prefs.setString("userFirstName", "Ann");
         prefs.setString("userLastName", "Stone");
@@ -611,9 +614,7 @@ private slots:
     {
         ScreenEnv env;
         Services services;
-        TestServer::Reply hold; // the sequence never gets past the index
-        hold.never = true;
-        services.server.get("/Tervoxa_App/loc/loc.json", hold);
+        holdLocalization(services.server);
         write(file(env, "Loc/txt/loc_us.txt"), kLocUs);
         Screens::instance().open("AppStart");
         QVERIFY(stepUntil([&] { return services.server.count("/Tervoxa_App/loc/loc.json") == 1; }));
