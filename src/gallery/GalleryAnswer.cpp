@@ -37,6 +37,7 @@ GalleryMedium readGalleryMedium(const QJsonObject &entry)
     medium.id = member(entry, {"id"});
     medium.fullUrl = member(entry, {"guid", "rendered"});
     medium.extension = mediaExtensionOf(medium.fullUrl);
+    medium.title = member(entry, {"title", "rendered"});
     switch (medium.kind()) {
     case MediaKind::Picture:
         medium.thumbUrl = member(entry, {"media_details", "sizes", "medium", "source_url"});

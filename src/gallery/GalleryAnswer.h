@@ -28,6 +28,7 @@ struct GalleryMedium
     QString fullUrl;
     QString extension;
     QString thumbUrl;
+    QString title; // the entry's title, as HTML
     MediaKind kind() const { return mediaKindOf(extension); }
 };
 GalleryMedium readGalleryMedium(const QJsonObject &entry);

@@ -6,6 +6,8 @@
 #include "PictureFetch.h"
 #include "SpriteImage.h"
 
+#include <QTextDocumentFragment>
+
 namespace tvx {
 
 GalleryItemManager::GalleryItemManager(QObject *parent) : QObject(parent) {}
@@ -19,8 +21,9 @@ void GalleryItemManager::SetData(const GalleryMedium &medium, GallerySceneManage
     fileExt = medium.extension;
     Log::write(fileExt);
     thumbURL = medium.thumbUrl;
+    m_title = QTextDocumentFragment::fromHtml(medium.title).toPlainText().simplified();
     if (aManager)
-        m_accessibleName = aManager->kindName(kind());
+        m_accessibleName = aManager->kindName(kind()) + (m_title.isEmpty() ? QString() : QStringLiteral(": ") + m_title);
     Log::write(thumbURL);
     // An empty address has nothing to fetch: the item stays without a picture.
     if (!thumbURL.isEmpty())
@@ -85,6 +88,8 @@ void GalleryItemManager::ShowItem()
         m_manager->ShowVideo(FullURL);
         break;
     case Kind::Other:
+        // A file the gallery cannot show goes to the device's own viewer.
+        m_manager->OpenMedium(FullURL);
         break;
     }
 }

@@ -25,9 +25,12 @@ class GalleryItemManager : public QObject
     QML_UNCREATABLE("gallery items are made by the gallery screen")
     Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
     Q_PROPERTY(bool isVideo READ isVideo CONSTANT)
-    // Media of no kind the gallery shows: the tile carries the extension instead.
+    // Media of no kind the gallery shows: the tile carries the title instead of a picture.
     Q_PROPERTY(bool isOther READ isOther CONSTANT)
     Q_PROPERTY(QString extension READ extension CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    // Whether a thumbnail is asked for; a tile without one shows its title.
+    Q_PROPERTY(bool hasThumbnail READ hasThumbnail CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
@@ -40,6 +43,7 @@ public:
     QString FullURL;
     QString thumbURL;
     QString fileExt;
+    QString m_title;
     QPointer<GallerySceneManager> m_manager;
 
     void SetData(const GalleryMedium &medium, GallerySceneManager *aManager);
@@ -53,6 +57,8 @@ public:
     bool isVideo() const { return kind() == Kind::Video; }
     bool isOther() const { return kind() == Kind::Other; }
     QString extension() const { return fileExt; }
+    QString title() const { return m_title; }
+    bool hasThumbnail() const { return !thumbURL.isEmpty(); }
     bool loading() const { return m_loading; }
 
 signals:

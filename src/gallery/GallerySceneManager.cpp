@@ -223,6 +223,8 @@ void GallerySceneManager::GridMoved()
         ShowMore();
 }
 
+void GallerySceneManager::OpenMedium(const QString &URL) { DeviceServices::urlOpener().openWebAddress(URL); }
+
 void GallerySceneManager::ShowImage(const QString &URL)
 {
     if (!UrlOpener::isWebAddress(URL)) {

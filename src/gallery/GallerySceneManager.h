@@ -73,6 +73,8 @@ public:
     void CreateGrid(const QString &answer);
     Q_INVOKABLE void ShowImage(const QString &URL);
     void ShowVideo(const QString &URL);
+    // A medium of another kind, handed to the device (web addresses only).
+    void OpenMedium(const QString &URL);
     Q_INVOKABLE void CloseImageViewer();
     Q_INVOKABLE void StopVideo();
     // The grid reached its end: the next page, when the site has more.

@@ -31,14 +31,41 @@ AbstractButton {
             fillMode: SpriteImage.PreserveAspectFit
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
-        Text {
-            anchors.centerIn: parent
+        // A tile without a picture: a file mark and the title for other media,
+        // the title under the play mark for a video without a still.
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.verticalCenter
             visible: tile.item ? tile.item.isOther : false
-            width: tile.width - 8
+            width: 24
+            height: 30
+            radius: 2
+            color: "white"
+            border.color: Theme.mutedText
+            border.width: 2
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Repeater {
+                    model: 3
+                    Rectangle { width: 12; height: 2; color: Theme.mutedText }
+                }
+            }
+        }
+        Text {
+            objectName: "txtGalleryTitle"
+            anchors { left: parent.left; right: parent.right; margins: 6 }
+            anchors.top: tile.item && tile.item.isOther ? parent.verticalCenter : undefined
+            anchors.topMargin: 4
+            anchors.bottom: tile.item && tile.item.isOther ? undefined : parent.bottom
+            anchors.bottomMargin: 6
+            visible: tile.item ? !tile.item.hasThumbnail && text !== "" : false
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
-            text: tile.item ? tile.item.extension : ""
-            color: Theme.mutedText
+            text: tile.item ? tile.item.title : ""
+            color: tile.item && tile.item.isVideo ? "white" : Theme.text
             font.pixelSize: Theme.fontSmall
         }
         // A still mark while the picture loads: a spinner in every cell kept

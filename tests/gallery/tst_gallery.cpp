@@ -1,4 +1,5 @@
 #include "Controller.h"
+#include "DeviceServices.h"
 #include "GalleryItemManager.h"
 #include "GallerySceneManager.h"
 #include "Log.h"
@@ -34,6 +35,12 @@ QJsonObject picture(int id, const QString &url, const QString &thumb)
     if (!thumb.isEmpty())
         sizes.insert("medium", QJsonObject{{"source_url", thumb}});
     return QJsonObject{{"id", id}, {"guid", QJsonObject{{"rendered", url}}}, {"media_details", QJsonObject{{"sizes", sizes}}}};
+}
+
+QJsonObject titled(QJsonObject entry, const QString &title)
+{
+    entry.insert("title", QJsonObject{{"rendered", title}});
+    return entry;
 }
 
 // A video entry, with its featured image when `poster` is given.
@@ -185,8 +192,12 @@ private slots:
         site.server.get("/full/a.jpg", pictureReply(Qt::blue));
         site.entries = {picture(11, site.url("/full/a.jpg"), site.url("/t/red.png")),
                         video(12, site.url("/v/clip.mp4"), site.url("/t/green.png")),
-                        video(14, site.url("/v/bare.mp4"), ""),
-                        picture(15, site.url("/full/b.JPG"), site.url("/t/red.png"))};
+                        titled(video(14, site.url("/v/bare.mp4"), ""), "Spray <b>run</b> &amp; cure"),
+                        titled(picture(15, site.url("/full/b.JPG"), site.url("/t/red.png")), "Tank lining")};
+        env.runtime().window().show(); // the grid makes its tiles
+        auto opener = std::make_unique<RecordingUrlOpener>();
+        RecordingUrlOpener *opened = opener.get();
+        DeviceServices::setUrlOpener(std::move(opener));
         site.listDelayMs = 400;
         QVERIFY(openGallery(env));
         GallerySceneManager *g = gallery();
@@ -225,9 +236,23 @@ private slots:
         QVERIFY(g->MyTickets()[2]->tempTex.isNull());
         QVERIFY(g->MyTickets()[3]->tempTex.isNull());
 
-        // Taps: the other kind does nothing, a video without a featured image still plays.
+        // The tiles without a picture carry their titles, as plain text.
+        QStringList captions;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == "txtGalleryTitle" && item->isVisible())
+                captions.append(item->property("text").toString());
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(qobject_cast<QQuickItem *>(g->DataContainer.object()));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Spray run & cure", "Tank lining"}));
+        QCOMPARE(g->MyTickets()[3]->accessibleName(), g->MyTickets()[3]->accessibleName().section(':', 0, 0) + ": Tank lining");
+
+        // Taps: the other kind goes to the device's viewer, a video without a featured image still plays.
         g->MyTickets()[3]->ShowItem();
         QVERIFY(!g->pnImageViewer.isActive() && !g->pnVideoPlayer.isActive());
+        QCOMPARE(opened->opened, QStringList{site.url("/full/b.JPG")});
         g->MyTickets()[2]->ShowItem();
         QVERIFY(g->pnVideoPlayer.isActive());
         ShowVideosHandler *player = ShowVideosHandler::of(g->pnVideoPlayer.object());
