@@ -150,13 +150,13 @@ void PAVO_Generator::PrepareToSelectPicture(int aPhotoIndex)
 
 void PAVO_Generator::PickImage(int maxSize)
 {
-    // The desktop dialog and the test picker ask for no permission.
-    Log::write(QStringLiteral("Permission result: Granted"));
     QPointer<PAVO_Generator> self(this);
-    MediaServices::gallery().pickImage([self, maxSize](std::optional<QString> path) {
-        if (self)
-            self->OnImagePicked(std::move(path), maxSize);
-    });
+    const PickPermission permission = MediaServices::gallery().pickImage(
+        QStringLiteral("Select a PNG image"), QStringLiteral("image/png"), [self, maxSize](std::optional<QString> path) {
+            if (self)
+                self->OnImagePicked(std::move(path), maxSize);
+        });
+    Log::write(QStringLiteral("Permission result: ") + permissionName(permission));
 }
 
 void PAVO_Generator::OnImagePicked(std::optional<QString> path, int maxSize)

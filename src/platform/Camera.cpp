@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QQmlComponent>
@@ -113,25 +115,64 @@ void PickerRelay::finish(std::optional<QString> path)
         done(std::move(path));
 }
 
-void DesktopGalleryService::pickImage(std::function<void(std::optional<QString> path)> done)
+QString permissionName(PickPermission permission)
 {
+    switch (permission) {
+    case PickPermission::Granted:
+        return QStringLiteral("Granted");
+    case PickPermission::Denied:
+        return QStringLiteral("Denied");
+    case PickPermission::NotNeeded:
+        break;
+    }
+    return QStringLiteral("Not needed");
+}
+
+namespace {
+
+// "Pictures (*.png *.jpg ...)" of every type the app can read, then the
+// caller's own type on its own.
+QStringList pictureFilters(const QString &mimeType)
+{
+    const QMimeDatabase types;
+    QStringList all;
+    for (const QByteArray &name : QImageReader::supportedMimeTypes())
+        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns())
+            if (!all.contains(pattern))
+                all.append(pattern);
+    QStringList filters;
+    if (!all.isEmpty())
+        filters.append(QStringLiteral("Pictures (") + all.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    const QMimeType wanted = types.mimeTypeForName(mimeType);
+    if (wanted.isValid() && !wanted.globPatterns().isEmpty())
+        filters.append(wanted.filterString());
+    return filters;
+}
+
+} // namespace
+
+PickPermission DesktopGalleryService::pickImage(const QString &title, const QString &mimeType,
+                                                std::function<void(std::optional<QString> path)> done)
+{
+    // A file dialog reads the user's own files: no permission to ask for.
     QQmlEngine *engine = Screens::instance().engine();
     QQuickItem *container = Screens::instance().container();
     if (!engine || !container || m_dialog) {
         done(std::nullopt);
-        return;
+        return PickPermission::NotNeeded;
     }
     QQmlComponent component(engine);
     component.setData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Dialogs\n"
-                                        "FileDialog { title: \"Select a PNG image\"; fileMode: FileDialog.OpenFile;"
-                                        " nameFilters: [\"PNG images (*.png)\"] }"),
+                                        "FileDialog { fileMode: FileDialog.OpenFile }"),
                       QUrl(QStringLiteral("qrc:/Tervoxa/platform/GalleryPicker.qml")));
     QObject *dialog = component.create();
     if (!dialog) {
         Log::write(QStringLiteral("No file dialog: ") + component.errorString().trimmed());
         done(std::nullopt);
-        return;
+        return PickPermission::NotNeeded;
     }
+    dialog->setProperty("title", title);
+    dialog->setProperty("nameFilters", pictureFilters(mimeType));
     dialog->setParent(container);
     dialog->setProperty("parentWindow", QVariant::fromValue(container->window()));
     m_dialog = dialog;
@@ -139,6 +180,7 @@ void DesktopGalleryService::pickImage(std::function<void(std::optional<QString> 
     QObject::connect(dialog, SIGNAL(accepted()), relay, SLOT(accepted()));
     QObject::connect(dialog, SIGNAL(rejected()), relay, SLOT(rejected()));
     QMetaObject::invokeMethod(dialog, "open");
+    return PickPermission::NotNeeded;
 }
 
 bool DesktopGalleryService::saveToAlbum(const QImage &image, const QString &album, const QString &fileName)

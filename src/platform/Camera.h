@@ -66,7 +66,9 @@ class DesktopGalleryService : public GalleryService
 {
 public:
     explicit DesktopGalleryService(QString albumRoot = QString()) : m_saver(std::move(albumRoot)) {}
-    void pickImage(std::function<void(std::optional<QString> path)> done) override;
+    // The dialog offers every picture type the app reads, the caller's first.
+    PickPermission pickImage(const QString &title, const QString &mimeType,
+                             std::function<void(std::optional<QString> path)> done) override;
     bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) override;
 
 private:
@@ -81,10 +83,15 @@ public:
     FixtureGalleryService(std::optional<QString> answer, QString albumRoot)
         : m_answer(std::move(answer)), m_saver(std::move(albumRoot))
     {}
-    void pickImage(std::function<void(std::optional<QString> path)> done) override
+    PickPermission pickImage(const QString &title, const QString &mimeType,
+                             std::function<void(std::optional<QString> path)> done) override
     {
         ++picks;
-        done(m_answer);
+        lastTitle = title;
+        lastMimeType = mimeType;
+        if (permission != PickPermission::Denied)
+            done(m_answer);
+        return permission;
     }
     bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) override
     {
@@ -92,6 +99,8 @@ public:
     }
     void setAnswer(std::optional<QString> answer) { m_answer = std::move(answer); }
     int picks = 0;
+    QString lastTitle, lastMimeType;
+    PickPermission permission = PickPermission::Granted;
 
 private:
     std::optional<QString> m_answer;

@@ -83,12 +83,20 @@ public:
     virtual QImage capture() = 0;
 };
 
+// What the platform answered when the picker asked to read the pictures.
+enum class PickPermission { Granted, Denied, NotNeeded };
+QString permissionName(PickPermission permission);
+
 // Picks an image from the device gallery and saves PNGs into a named album.
 class GalleryService
 {
 public:
     virtual ~GalleryService() = default;
-    virtual void pickImage(std::function<void(std::optional<QString> path)> done) = 0;
+    // `title` heads the picker, `mimeType` (e.g. "image/png") names what the
+    // caller wants. Gives the permission state; `done` gets the chosen file's
+    // path, or none when the user cancels.
+    virtual PickPermission pickImage(const QString &title, const QString &mimeType,
+                                     std::function<void(std::optional<QString> path)> done) = 0;
     virtual bool saveToAlbum(const QImage &image, const QString &album, const QString &fileName) = 0;
 };
 

@@ -184,6 +184,32 @@ private slots:
         QVERIFY(Log::containsPart("Permission result: "));
     }
 
+    // The picker is asked with the screen's title and type; the log says what
+    // the platform answered, and a refused permission leaves the slot.
+    void thePickerCarriesTheRequestAndThePermissionIsLogged_data()
+    {
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("granted") << int(PickPermission::Granted) << "Permission result: Granted" << true;
+        QTest::newRow("denied") << int(PickPermission::Denied) << "Permission result: Denied" << false;
+        QTest::newRow("not needed") << int(PickPermission::NotNeeded) << "Permission result: Not needed" << true;
+    }
+    void thePickerCarriesTheRequestAndThePermissionIsLogged()
+    {
+        QFETCH(int, permission);
+        QFETCH(QString, logged);
+        QFETCH(bool, filled);
+        Submission s;
+        QVERIFY(s.open());
+        s.gallery->permission = PickPermission(permission);
+        s.fillFromGallery({0});
+        QCOMPARE(s.gallery->lastTitle, QString("Select a PNG image"));
+        QCOMPARE(s.gallery->lastMimeType, QString("image/png"));
+        QVERIFY(Log::containsPart(logged));
+        QCOMPARE(s.slot(0)->ready, filled);
+    }
+
     void sendingChecksTheDescriptionThenEverySlot_data()
     {
         QTest::addColumn<QString>("text");
@@ -234,23 +260,30 @@ private slots:
             QVERIFY(!QImage(file, "PNG").isNull());
     }
 
-    void theDesktopPickerIsAFileDialogForPngImages()
+    // The desktop dialog carries the caller's title and offers every picture
+    // type the app reads (a JPEG from a phone too), then the caller's own type.
+    void theDesktopPickerIsAFileDialogForPictures()
     {
         ScreenEnv env;
         QVERIFY(openHolder(env));
         DesktopGalleryService gallery(env.path("Pictures"));
         int answers = 0;
         std::optional<QString> answer = QStringLiteral("unset");
-        gallery.pickImage([&](std::optional<QString> path) {
+        const PickPermission permission = gallery.pickImage("Pick one \"photo\"", "image/png", [&](std::optional<QString> path) {
             ++answers;
             answer = path;
         });
+        QCOMPARE(permission, PickPermission::NotNeeded);
         QObject *dialog = nullptr;
         for (QObject *child : Screens::instance().container()->children())
-            if (child->property("title").toString() == "Select a PNG image")
+            if (child->property("title").toString() == "Pick one \"photo\"")
                 dialog = child;
         QVERIFY2(dialog, qPrintable(Log::captured().join('\n')));
-        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"PNG images (*.png)"});
+        const QStringList filters = dialog->property("nameFilters").toStringList();
+        QCOMPARE(filters.size(), 2);
+        QVERIFY2(filters[0].startsWith("Pictures (") && filters[0].contains("*.png") && filters[0].contains("*.jpg"),
+                 qPrintable(filters[0]));
+        QVERIFY2(filters[1].contains("(*.png)"), qPrintable(filters[1]));
         QMetaObject::invokeMethod(dialog, "reject");
         stepFrames(1);
         QCOMPARE(answers, 1);
