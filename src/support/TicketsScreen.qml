@@ -62,46 +62,52 @@ Rectangle {
             id: header
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin }
             spacing: 8
-            RowLayout {
+            // The buttons go under the heading when a language's words need the room.
+            Flow {
                 Layout.fillWidth: true
                 spacing: 8
                 Text {
                     objectName: "lblMyTickets"
-                    Layout.fillWidth: true
+                    width: Math.min(implicitWidth, parent.width)
+                    height: Theme.touch
+                    verticalAlignment: Text.AlignVCenter
                     text: "My tickets"
                     color: Theme.primary
                     font.pixelSize: Theme.fontHeading
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
-                Button {
-                    id: refresh
-                    objectName: "btnRefresh"
-                    flat: true
-                    implicitWidth: Theme.touch
-                    implicitHeight: Theme.touch
-                    Accessible.name: refreshCaption.text
-                    onClicked: manager.ShowMyTickets()
-                    contentItem: Item {}
-                    Text {
-                        anchors.centerIn: parent
-                        text: "\u21BB"
-                        color: Theme.primary
-                        font.family: "DejaVu Sans"
-                        font.pixelSize: 22
+                Row {
+                    spacing: 8
+                    Button {
+                        id: refresh
+                        objectName: "btnRefresh"
+                        flat: true
+                        implicitWidth: Theme.touch
+                        implicitHeight: Theme.touch
+                        Accessible.name: refreshCaption.text
+                        onClicked: manager.ShowMyTickets()
+                        contentItem: Item {}
+                        Text {
+                            anchors.centerIn: parent
+                            text: "\u21BB"
+                            color: Theme.primary
+                            font.family: "DejaVu Sans"
+                            font.pixelSize: 22
+                        }
+                        background: Rectangle {
+                            radius: Theme.touch / 2
+                            color: refresh.down ? Theme.divider : "transparent"
+                        }
+                        LanguageText { id: refreshCaption; key: "lblRefresh"; fallback: "Refresh" }
                     }
-                    background: Rectangle {
-                        radius: Theme.touch / 2
-                        color: refresh.down ? Theme.divider : "transparent"
+                    PillButton {
+                        objectName: "btnNewTicket"
+                        glyph: "+"
+                        label: "New ticket"
+                        labelName: "lblNewTicket"
+                        onClicked: manager.ShowCreateTicketScreen()
                     }
-                    LanguageText { id: refreshCaption; key: "lblRefresh"; fallback: "Refresh" }
-                }
-                PillButton {
-                    objectName: "btnNewTicket"
-                    glyph: "+"
-                    label: "New ticket"
-                    labelName: "lblNewTicket"
-                    onClicked: manager.ShowCreateTicketScreen()
                 }
             }
             Text {

@@ -676,19 +676,25 @@ private slots:
         QFETCH(QString, contactId);
         QFETCH(int, status);
         ScreenEnv env;
+        env.runtime().window().resize(360, 640); // a phone
+        env.runtime().window().show();
         Desk desk;
         desk.list(R"({"data":[{"id":"11","subject":"Pump leak"}]})", status);
         QVERIFY(env.openScreen("FixtureSupportHolder"));
         stepFrames(1);
         LocalizationFilesManager::find()->CurrentLocalization = QJsonDocument::fromJson(
-            R"({"lblMyTickets":{"Text":"Мои заявки"},"lblHome":{"Text":"Главная"},"lblNewTicket":{"Text":"Новая заявка"}})");
+            R"({"lblMyTickets":{"Text":"Мои обращения"},"lblHome":{"Text":"Главная"},"lblNewTicket":{"Text":"Новое обращение"}})");
         QVERIFY(openTickets(env, contactId));
         QVERIFY(listLoaded());
         stepFrames(2);
-        for (const auto &[name, text] : {std::pair{"lblMyTickets", "Мои заявки"}, std::pair{"lblHome", "Главная"},
-                                         std::pair{"lblNewTicket", "Новая заявка"}})
+        for (const auto &[name, text] : {std::pair{"lblMyTickets", "Мои обращения"}, std::pair{"lblHome", "Главная"},
+                                         std::pair{"lblNewTicket", "Новое обращение"}})
             QCOMPARE(Screens::instance().findObject(QString::fromLatin1(name))->property("text").toString(),
                      QString::fromUtf8(text));
+        // The longer words keep their room: the buttons move under the heading.
+        QObject *heading = Screens::instance().findObject("lblMyTickets");
+        QVERIFY(!heading->property("truncated").toBool());
+        QVERIFY(heading->property("width").toDouble() >= heading->property("implicitWidth").toDouble());
     }
 
     // A ticket id sent as a JSON number is asked for digit for digit.
