@@ -47,4 +47,15 @@ DescriptionSections splitDescription(const QString &input)
     return out;
 }
 
+QString withoutRepeatedTitle(const QString &content, const QString &title)
+{
+    static const QRegularExpression leadingHeading(
+        QStringLiteral("^(\\s|<br>)*<b>([^<]*)</b>(<br>)*"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch heading = leadingHeading.match(content);
+    if (!heading.hasMatch() || title.simplified().isEmpty()
+        || heading.captured(2).simplified().compare(title.simplified(), Qt::CaseInsensitive) != 0)
+        return content;
+    return content.mid(heading.capturedLength());
+}
+
 } // namespace tvx

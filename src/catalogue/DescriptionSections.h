@@ -17,4 +17,9 @@ struct DescriptionSections
 
 DescriptionSections splitDescription(const QString &input);
 
+// `content` without a first bold line that only repeats `title` (the feed's
+// own "Key benefits" heading under a section of that name), and without the
+// line breaks before and after it. Any other content is given back as it is.
+QString withoutRepeatedTitle(const QString &content, const QString &title);
+
 } // namespace tvx

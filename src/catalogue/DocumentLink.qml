@@ -108,6 +108,8 @@ Item {
 
             LinkButton {
                 objectName: "btnOpenDocument"
+                // Locked until the site login: it asks for the login instead.
+                opacity: manager.locked ? 0.4 : 1
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_open.png"
                 captionName: "lblOpen"
                 captionText: "Open"
@@ -117,6 +119,8 @@ Item {
             AbstractButton {
                 id: save
                 objectName: "btnDownload"
+                // Locked until the site login: it asks for the login instead.
+                opacity: manager.locked ? 0.4 : 1
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.minimumWidth: Theme.touch
@@ -180,6 +184,8 @@ Item {
             }
             LinkButton {
                 objectName: "btnSaveToProject"
+                // Locked until the site login: it asks for the login instead.
+                opacity: manager.locked ? 0.4 : 1
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_project.png"
                 captionName: "lblToProject"
                 captionText: "To project"
@@ -188,6 +194,8 @@ Item {
             }
             LinkButton {
                 objectName: "btnShareDocument"
+                // Locked until the site login: it asks for the login instead.
+                opacity: manager.locked ? 0.4 : 1
                 iconSource: "qrc:/Tervoxa/catalogue/resources/icon_share.png"
                 captionName: "lblShare"
                 captionText: "Share"

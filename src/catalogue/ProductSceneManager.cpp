@@ -98,8 +98,10 @@ void ProductSceneManager::CreateDescriptionSections(const QString &input)
 {
     const DescriptionSections sections = splitDescription(input);
     CreateSection(GetLocalizationForKey(QStringLiteral("lblDescription")), sections.description, true);
-    if (sections.keyBenefits)
-        CreateSection(GetLocalizationForKey(QStringLiteral("lblKeyBenefits")), *sections.keyBenefits, false);
+    if (sections.keyBenefits) {
+        const QString title = GetLocalizationForKey(QStringLiteral("lblKeyBenefits"));
+        CreateSection(title, withoutRepeatedTitle(*sections.keyBenefits, title), false);
+    }
 }
 
 void ProductSceneManager::CreateSection(const QString &Title, const QString &Content, bool isOn)

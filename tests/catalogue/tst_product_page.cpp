@@ -96,6 +96,33 @@ private slots:
         QCOMPARE(s.keyBenefits.value_or("<none>"), benefits);
     }
 
+    // The section is headed by its title already: the feed's own heading of the
+    // same words does not open it again. Any other first line stays.
+    void keyBenefitsDoNotRepeatTheirTitle_data()
+    {
+        QTest::addColumn<QString>("benefits");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        const QString list = " \u2022 Hard<br> \u2022 Fast<br><br>";
+        QTest::newRow("heading of the title") << "<br><b>Key benefits</b><br><br>" + list << "Key benefits" << list;
+        QTest::newRow("other case and blanks") << "<br><b> KEY  benefits </b><br>" + list << "Key benefits" << list;
+        QTest::newRow("in the user's language") << QString::fromUtf8("<br><b>Преимущества</b><br>") + list
+                                                << QString::fromUtf8("Преимущества") << list;
+        QTest::newRow("another heading stays") << "<br><b>Typical uses</b><br>" + list << "Key benefits"
+                                               << "<br><b>Typical uses</b><br>" + list;
+        QTest::newRow("no heading") << list << "Key benefits" << list;
+        QTest::newRow("the title later in the text stays") << list + "<b>Key benefits</b>" << "Key benefits"
+                                                           << list + "<b>Key benefits</b>";
+        QTest::newRow("no title to compare") << "<b></b>" + list << "" << "<b></b>" + list;
+    }
+    void keyBenefitsDoNotRepeatTheirTitle()
+    {
+        QFETCH(QString, benefits);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QCOMPARE(withoutRepeatedTitle(benefits, title), shown);
+    }
+
     // Name, subtitle, the two sections, the picture strip; requests side by side.
     void pageShowsTheProduct()
     {

@@ -173,9 +173,21 @@ private slots:
         QVERIFY(documentsShown(p, 2));
         const auto locked = restricted(p);
         QCOMPARE(locked.size(), 4);
+        // Its actions look disabled while they only lead to the login.
+        const auto actionsLookEnabled = [](DocumentLinkManager *l) {
+            QList<double> opacities;
+            for (const char *name : {"btnOpenDocument", "btnDownload", "btnSaveToProject", "btnShareDocument"})
+                if (QObject *button = findNamed(placedItemOf(l), QString::fromLatin1(name)))
+                    opacities.append(button->property("opacity").toDouble());
+            return opacities;
+        };
         for (DocumentLinkManager *l : locked) {
             QVERIFY(l->locked());
             QCOMPARE(titleColour(l), DocumentLinkManager::TitleRestricted.rgb());
+            const QList<double> dim = actionsLookEnabled(l);
+            QCOMPARE(dim.size(), 4);
+            for (double o : dim)
+                QVERIFY2(o < 0.5, qPrintable(QString::number(o)));
         }
         QVERIFY(!p->m_LoginPanel.isActive());
 
@@ -196,6 +208,7 @@ private slots:
         for (DocumentLinkManager *l : locked) {
             QVERIFY(!l->locked());
             QCOMPARE(titleColour(l), DocumentLinkManager::TitleAuthorized.rgb());
+            QCOMPARE(actionsLookEnabled(l), (QList<double>{1, 1, 1, 1}));
         }
         locked[3]->OpenDocument();
         QCOMPARE(opener->opened, QStringList{locked[3]->DocumentURL});
