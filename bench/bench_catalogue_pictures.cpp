@@ -8,6 +8,11 @@
 // bodies read whole (and, in a second figure, decoded to full size on the
 // spot).
 //
+// BM_ProductPicturesCached times the same product list with every picture
+// already cached (the goal for the empty cache is a small multiple of it);
+// BM_ProductPicturesBigFeed the product list over a feed of about 10,000
+// products and 16 MB made from the demo feed, beside the demo feed's own.
+//
 // A series tile waits a random 0.01 to 0.1 s before its lookup; that wait is
 // meant, so the series figures also come without it: for each tile, the time
 // to its picture less its own wait, the slowest tile counted, plus the time
@@ -497,8 +502,10 @@ QString bigFeed(const QString &demoFeed, int products, qsizetype bytes)
         if (description.isEmpty())
             description = QStringLiteral("<p>Long description.</p>");
         const QString unit = description;
-        while (description.size() < perCopy - 400)
+        const qsizetype length = std::max<qsizetype>(perCopy - 450, unit.size());
+        while (description.size() < length)
             description += unit;
+        description.truncate(length);
         p[QStringLiteral("long_description")] = description;
         out.append(p);
     }

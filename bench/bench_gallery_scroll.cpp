@@ -32,6 +32,8 @@ Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 // render, offscreen), the grid moved by a finger's step. Next to it, in the
 // same run, the same screen drawn without a scroll. The counters give the
 // slowest frame and the 99th percentile, the figure that must stay under 16 ms.
+// Frames per benchmark: TERVOXA_BENCH_FRAMES, else 600. "scroll_over_still"
+// is the median scroll frame over the median still redraw.
 
 namespace {
 
@@ -101,12 +103,17 @@ tvx::GallerySceneManager *gallery()
     return nullptr;
 }
 
-// One frame: the frame loop's work, then the window drawn.
+// One frame: the frame loop's work, the events at hand, then the window
+// drawn at once, as the app asks for a frame when a picture lands: the
+// platform's update timer (5 ms offscreen) would otherwise be most of it.
 void frame(QQuickWindow &window, bool &swapped)
 {
-    swapped = false;
     tvx::FrameLoop::instance().runFrame(1.0 / 60);
-    window.update();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    swapped = false;
+    window.update(); // the frame is drawn, and swapped, even when nothing moved
+    QEvent draw(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &draw);
     QElapsedTimer guard;
     guard.start();
     while (!swapped && guard.elapsed() < 1000)
@@ -120,6 +127,8 @@ bool settled(tvx::GallerySceneManager *g)
     const auto &items = g->MyTickets();
     return std::none_of(items.begin(), items.end(), [](auto *i) { return i->loading(); });
 }
+
+double g_scrollMedian = 0;
 
 void report(benchmark::State &state, std::vector<double> &ms)
 {
@@ -159,6 +168,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QObject *grid = g->DataContainer.object();
+    const int frames = qEnvironmentVariableIsSet("TERVOXA_BENCH_FRAMES") ? qEnvironmentVariableIntValue("TERVOXA_BENCH_FRAMES") : 600;
 
     benchmark::RegisterBenchmark("BM_GalleryScroll/400", [&](benchmark::State &state) {
         std::vector<double> ms;
@@ -172,7 +182,8 @@ int main(int argc, char **argv)
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         report(state, ms);
-    })->Unit(benchmark::kMillisecond)->Iterations(600);
+        g_scrollMedian = state.counters["median_ms"];
+    })->Unit(benchmark::kMillisecond)->Iterations(frames);
 
     benchmark::RegisterBenchmark("BM_GalleryStill/400", [&](benchmark::State &state) {
         std::vector<double> ms;
@@ -182,7 +193,9 @@ int main(int argc, char **argv)
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         report(state, ms);
-    })->Unit(benchmark::kMillisecond)->Iterations(600);
+        if (g_scrollMedian > 0)
+            state.counters["scroll_over_still"] = g_scrollMedian / state.counters["median_ms"];
+    })->Unit(benchmark::kMillisecond)->Iterations(frames);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
 // Resident memory of the process (/proc/self/statm) after one and after
-// twenty cycles of opening and closing each screen, offline: what a screen
-// keeps after it has closed shows as growth.
+// forty cycles of opening and closing each screen, offline: what a screen
+// keeps after it has closed shows as growth. The lines the log keeps in
+// memory are counted too: the app keeps none.
 #include "FrameLoop.h"
+#include "Log.h"
 #include "Runtime.h"
 #include "Screens.h"
 
@@ -80,13 +82,16 @@ void BM_ScreenCycles(benchmark::State &state)
         step(120); // start-up, offline, ends on the projects screen
         cycle(screens);
         const double first = residentKb();
-        for (int i = 1; i < 20; ++i)
+        const auto logFirst = tvx::Log::captured().size();
+        for (int i = 1; i < 40; ++i)
             cycle(screens);
-        const double twentieth = residentKb();
+        const double last = residentKb();
         state.counters["screens"] = double(screens.size());
         state.counters["rss_after_1_KB"] = first;
-        state.counters["rss_after_20_KB"] = twentieth;
-        state.counters["growth_pct"] = 100.0 * (twentieth - first) / first;
+        state.counters["rss_after_40_KB"] = last;
+        state.counters["growth_pct"] = 100.0 * (last - first) / first;
+        state.counters["log_lines_after_1"] = double(logFirst);
+        state.counters["log_lines_after_40"] = double(tvx::Log::captured().size());
     }
 }
 BENCHMARK(BM_ScreenCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
