@@ -409,6 +409,10 @@ class TestFaults : public QObject
         const QList<UISearchResultManager *> results = controllersIn<UISearchResultManager>(search->DataContainer);
         QVERIFY(!results.isEmpty());
         QVERIFY(settled());
+        // The results show no spinner of their own: their loading state is what ends.
+        QVERIFY(stepUntil([&] {
+            return std::none_of(results.begin(), results.end(), [](UISearchResultManager *r) { return r->loading(); });
+        }));
         for (UISearchResultManager *result : results) {
             QVERIFY2(result->im_ProdImage.overrideSprite().isNull(), qPrintable(result->txtName.text()));
             QVERIFY(!result->loading());
