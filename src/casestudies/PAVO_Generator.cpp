@@ -5,11 +5,11 @@
 #include "DeviceServices.h"
 #include "DialogPanel.h"
 #include "FrameLoop.h"
-#include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "PAVO_PhotoManager.h"
 #include "Screens.h"
 #include "Settings.h"
+#include "TextLookup.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -62,7 +62,7 @@ DialogPanel *PAVO_Generator::dialog() const
 
 void PAVO_Generator::Tell(const QString &key, const QString &fallback, const QString &detail)
 {
-    QString text = Text(key, fallback);
+    QString text = textOr(key, fallback);
     if (text.contains(QStringLiteral("{0}")))
         text.replace(QStringLiteral("{0}"), detail);
     else if (!detail.isEmpty())
@@ -244,7 +244,7 @@ void PAVO_Generator::SharePAVO()
     // No way to send from here: whom to send the photos to, and where they are.
     Log::write(QStringLiteral("No program to send the case study from"));
     txtMakerAddress.setText(Settings::instance().text(QStringLiteral("MakerContactEmail")).trimmed());
-    txtPhotoFolder.setText(Text(QStringLiteral("lblPAVOPhotosSavedIn"), QStringLiteral("Your photos are saved in this folder:"))
+    txtPhotoFolder.setText(textOr(QStringLiteral("lblPAVOPhotosSavedIn"), QStringLiteral("Your photos are saved in this folder:"))
                            + QLatin1Char('\n') + QDir::toNativeSeparators(PhotoFolder()));
     txtNoMailStatus.setText(QString());
     pnNoMailProgram.setActive(true);
@@ -253,16 +253,11 @@ void PAVO_Generator::SharePAVO()
 
 QString PAVO_Generator::PhotoFolder() { return QFileInfo(PhotoPath(0).value_or(QString())).absolutePath(); }
 
-QString PAVO_Generator::Text(const QString &key, const QString &fallback) const
-{
-    return m_LocManager && m_LocManager->hasKey(key) ? GetLocalizationForKey(key) : fallback;
-}
-
 void PAVO_Generator::CopyMakerAddress()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(txtMakerAddress.text());
-    txtNoMailStatus.setText(Text(QStringLiteral("lblPAVOAddressCopied"), QStringLiteral("The address was copied.")));
+    txtNoMailStatus.setText(textOr(QStringLiteral("lblPAVOAddressCopied"), QStringLiteral("The address was copied.")));
 }
 
 void PAVO_Generator::OpenPhotoFolder()
@@ -272,7 +267,7 @@ void PAVO_Generator::OpenPhotoFolder()
         txtNoMailStatus.setText(QString());
         return;
     }
-    txtNoMailStatus.setText(Text(QStringLiteral("lblPAVOFolderNotOpened"),
+    txtNoMailStatus.setText(textOr(QStringLiteral("lblPAVOFolderNotOpened"),
                                  QStringLiteral("The folder could not be opened on this device.")));
 }
 

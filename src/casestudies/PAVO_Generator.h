@@ -84,7 +84,6 @@ private:
     void OnImagePicked(std::optional<QString> path, int maxSize);
     void GivePhoto(const QImage &photo);
     void Tell(const QString &key, const QString &fallback, const QString &detail = QString());
-    QString Text(const QString &key, const QString &fallback) const;
     static QString PhotoFolder();
     void setCameraState(CameraState state);
     void ShowPreview();

@@ -12,11 +12,11 @@
 #include "FormulationDocuments.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
-#include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "ProductAnswers.h"
 #include "ProductGalleryItem.h"
 #include "Screens.h"
+#include "TextLookup.h"
 #include "UserCredentialsManager.h"
 
 #include <QImage>
@@ -250,11 +250,6 @@ void ProductSceneManager::setFlagList(const QVariantList &list)
 
 // ---- Saving ----
 
-QString ProductSceneManager::localizedOr(const QString &key, const QString &fallback) const
-{
-    return m_LocManager && m_LocManager->hasKey(key) ? m_LocManager->textFor(key) : fallback;
-}
-
 void ProductSceneManager::TrackDownload(std::shared_ptr<Download> download)
 {
     m_download = std::move(download);
@@ -299,7 +294,7 @@ void ProductSceneManager::AskToUpdate(std::function<void()> onYes, std::function
         Log::write(QStringLiteral("No dialog panel to ask for the new revision"));
         return;
     }
-    panel->ShowWarning(localizedOr(QStringLiteral("lblDocumentUpdateAsk"),
+    panel->ShowWarning(textOr(QStringLiteral("lblDocumentUpdateAsk"),
                                    QStringLiteral("A newer revision of this document is available. Download it now?")),
                        DialogCallback(this, std::move(onYes)),
                        onNo ? DialogCallback(this, std::move(onNo)) : DialogCallback());
@@ -326,7 +321,7 @@ void ProductSceneManager::SendLoginRequest()
     const QString email = txtEmail.text();
     const QString password = txtPassword.text();
     if (email.isEmpty() || password.isEmpty()) {
-        txtServerResponse.setText(localizedOr(QStringLiteral("lblInsertCredentials"),
+        txtServerResponse.setText(textOr(QStringLiteral("lblInsertCredentials"),
                                               QStringLiteral("Please insert your credentials")));
         return;
     }
@@ -336,7 +331,7 @@ void ProductSceneManager::SendLoginRequest()
         Log::write(QStringLiteral("No credentials check on the AppManager object"));
         return;
     }
-    txtServerResponse.setText(localizedOr(QStringLiteral("lblLoggingIn"), QStringLiteral("Checking\u2026")));
+    txtServerResponse.setText(textOr(QStringLiteral("lblLoggingIn"), QStringLiteral("Checking\u2026")));
     m_credManager->CheckCredentials(email, password, OnCredentialsChecked(this, &ProductSceneManager::OnLoginFinished));
 }
 
@@ -348,7 +343,7 @@ void ProductSceneManager::OnLoginFinished(bool aAuthorized, QString aMessage)
             {UserCredentialsManager::MessageEmailNotFound, QStringLiteral("lblEmailNotFound")},
             {UserCredentialsManager::MessageConnectionError, QStringLiteral("lblLoginConnectionError")},
         };
-        txtServerResponse.setText(keys.contains(aMessage) ? localizedOr(keys.value(aMessage), aMessage) : aMessage);
+        txtServerResponse.setText(keys.contains(aMessage) ? textOr(keys.value(aMessage), aMessage) : aMessage);
         return;
     }
     HideLoginScreen();

@@ -101,7 +101,6 @@ public:
     void ShowSaveFailed(Download::Outcome outcome);
     // `onNo` (if given) runs when the user declines the new revision.
     void AskToUpdate(std::function<void()> onYes, std::function<void()> onNo = {});
-    QString localizedOr(const QString &key, const QString &fallback) const;
 
     double downloadProgress() const;
     QString downloadProgressText() const;

@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "Reachability.h"
 #include "Settings.h"
+#include "TextLookup.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -199,9 +200,10 @@ void FindDistributor::showSavedList()
         return;
     const QDateTime fetched = saved->fetched;
     showCards(saved->list);
-    QString line = GetLocalizationForKey(QStringLiteral("lblSavedDistributors"));
+    const QString fallback = QStringLiteral("Saved list of %1: the distributor finder cannot be reached.");
+    QString line = textOr(QStringLiteral("lblSavedDistributors"), fallback);
     if (!line.contains(QLatin1String("%1")))
-        line = QStringLiteral("Saved list of %1: the distributor finder cannot be reached.");
+        line = fallback; // a text without the date's place would lose the date
     const QLocale locale = localeOf(m_manager ? m_manager->CurrentLanguage : QString());
     txtSavedList.setText(line.arg(locale.toString(fetched.toLocalTime(), QLocale::ShortFormat)));
     txtSavedList.setActive(true);

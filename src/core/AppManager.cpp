@@ -7,14 +7,14 @@
 #include "DialogPanel.h"
 #include "Endpoints.h"
 #include "FrameLoop.h"
+#include "JsonHelper.h"
 #include "Loaders.h"
 #include "Log.h"
-#include "JsonHelper.h"
-#include "LocalizationFilesManager.h"
 #include "PreferenceStore.h"
 #include "ProjectsFile.h"
 #include "Reachability.h"
 #include "Screens.h"
+#include "TextLookup.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -95,12 +95,10 @@ void AppManager::ShowPendingNotices()
     if (!dialog)
         return; // kept for the next screen that has one
     QStringList texts;
-    const LocalizationFilesManager *loc = LocalizationFilesManager::find();
     for (const UserFailure kind : std::as_const(m_pendingNotices)) {
         const Notice notice = noticeOf(kind);
         const QString key = QString::fromLatin1(notice.key);
-        const QString text = loc && loc->hasKey(key) ? loc->textFor(key) : QString();
-        texts.append(!text.isEmpty() ? text : QString::fromUtf8(notice.fallback));
+        texts.append(textOr(key, QString::fromUtf8(notice.fallback)));
     }
     m_pendingNotices.clear();
     dialog->ShowMessage(texts.join(QLatin1Char('\n')));

@@ -1,6 +1,6 @@
 #include "DialogPanel.h"
 
-#include "LocalizationFilesManager.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -16,14 +16,9 @@ void DialogPanel::componentComplete()
 
 void DialogPanel::relabelButtons()
 {
-    const LocalizationFilesManager *loc = LocalizationFilesManager::find();
-    const auto caption = [loc](const char *key, const char *fallback) {
-        const QString k = QString::fromLatin1(key);
-        return loc && loc->hasKey(k) ? loc->textFor(k) : QString::fromLatin1(fallback);
-    };
-    m_acceptText = caption("lblOk", "OK");
-    m_confirmText = caption("lblYes", "Yes");
-    m_cancelText = caption("lblCancel", "Cancel");
+    m_acceptText = textOr(QStringLiteral("lblOk"), QStringLiteral("OK"));
+    m_confirmText = textOr(QStringLiteral("lblYes"), QStringLiteral("Yes"));
+    m_cancelText = textOr(QStringLiteral("lblCancel"), QStringLiteral("Cancel"));
     emit buttonTextsChanged();
 }
 

@@ -9,8 +9,9 @@
 #include "GalleryAnswer.h"
 #include "Log.h"
 #include "PictureFetch.h"
-#include "SpriteImage.h"
 #include "ShowVideosHandler.h"
+#include "SpriteImage.h"
+#include "TextLookup.h"
 #include "VideoPlayerOrientation.h"
 
 #include <QQuickItem>
@@ -85,10 +86,8 @@ void GallerySceneManager::start()
 void GallerySceneManager::applyTexts()
 {
     m_texts.clear();
-    for (const auto &[key, fallback] : kTexts) {
-        const QString text = GetLocalizationForKey(key);
-        m_texts.insert(key, text.isEmpty() ? fallback : text);
-    }
+    for (const auto &[key, fallback] : kTexts)
+        m_texts.insert(key, textOr(key, fallback));
     emit textsChanged();
 }
 

@@ -1,8 +1,8 @@
 #include "ShowVideosHandler.h"
 
 #include "FrameLoop.h"
-#include "LocalizationFilesManager.h"
 #include "Log.h"
+#include "TextLookup.h"
 #include "VideoPlayerOrientation.h"
 
 #include <QPainter>
@@ -310,8 +310,7 @@ void ShowVideosHandler::BringToFront()
 
 QString ShowVideosHandler::label(const QString &key, const QString &fallback) const
 {
-    const LocalizationFilesManager *loc = LocalizationFilesManager::find();
-    return loc && loc->hasKey(key) ? loc->textFor(key) : fallback;
+    return textOr(key, fallback);
 }
 
 void ShowVideosHandler::everyFrame()

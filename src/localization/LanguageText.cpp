@@ -27,8 +27,7 @@ void LanguageText::setFallback(const QString &fallback)
 
 QString LanguageText::text() const
 {
-    const LocalizationFilesManager *loc = LocalizationFilesManager::current();
-    return loc && loc->hasKey(m_key) ? loc->textFor(m_key) : m_fallback;
+    return textOr(m_key, m_fallback);
 }
 
 } // namespace tvx

@@ -23,10 +23,12 @@ QString locFolder() { return DataFolder::path({QStringLiteral("Loc")}).value_or(
 QString indexPath() { return locFolder() + QStringLiteral("/loc.txt"); }
 QString txtFolder() { return locFolder() + QStringLiteral("/txt"); }
 
-QPointer<LocalizationFilesManager> &currentManager()
+// The managers alive, in the order they were made: the first is the long-lived
+// object's (a test may make more long-lived objects; the first one stays in charge).
+QList<LocalizationFilesManager *> &liveManagers()
 {
-    static QPointer<LocalizationFilesManager> manager;
-    return manager;
+    static QList<LocalizationFilesManager *> managers;
+    return managers;
 }
 } // namespace
 
@@ -38,23 +40,27 @@ LocalizationNotifier &LocalizationNotifier::instance()
 
 LocalizationFilesManager::LocalizationFilesManager(QObject *parent) : Controller(parent)
 {
-    currentManager() = this;
-    emit LocalizationNotifier::instance().changed();
-}
-
-LocalizationFilesManager::~LocalizationFilesManager()
-{
-    if (currentManager() == this) {
-        currentManager() = nullptr;
+    liveManagers().append(this);
+    if (find() == this) {
+        setLanguageTexts(m_texts);
         emit LocalizationNotifier::instance().changed();
     }
 }
 
-LocalizationFilesManager *LocalizationFilesManager::current() { return currentManager(); }
+LocalizationFilesManager::~LocalizationFilesManager()
+{
+    const bool wasFirst = find() == this;
+    liveManagers().removeOne(this);
+    if (wasFirst) {
+        const LocalizationFilesManager *next = find();
+        setLanguageTexts(next ? next->m_texts : QHash<QString, QString>());
+        emit LocalizationNotifier::instance().changed();
+    }
+}
 
 LocalizationFilesManager *LocalizationFilesManager::find()
 {
-    return findComponent<LocalizationFilesManager>(QStringLiteral("AppManager"));
+    return liveManagers().isEmpty() ? nullptr : liveManagers().constFirst();
 }
 
 void LocalizationFilesManager::start() { appManager(); }
@@ -155,15 +161,14 @@ void LocalizationFilesManager::LoadCurrentLocalizationFile()
         // No cached file for this language (first start offline, or a code the
         // index does not list): the screens keep their layout texts.
         Log::write(QStringLiteral("No localization file for ") + language);
-        CurrentLocalization = QJsonDocument();
+        setCurrentLocalization(QJsonDocument());
         m_loadedLanguage.clear();
-        emit LocalizationNotifier::instance().changed();
     }
     // A change of language reaches the labels hidden just now too (a closed
     // menu, a panel shown later without relabelling): else they would show
     // the earlier language beside the new one.
     if (!before.isEmpty() && !m_loadedLanguage.isEmpty() && m_loadedLanguage != before)
-        LocalizedScene::relabelOpenScreens(*this);
+        LocalizedScene::relabelOpenScreens();
     if (Screens::instance().activeScreenName() == QLatin1String("LoginScreen") && OnLocalizationsReady)
         OnLocalizationsReady();
 }
@@ -177,9 +182,8 @@ bool LocalizationFilesManager::ReadCachedLocalization()
                                         QStringLiteral("loc_") + app->CurrentLanguage + QStringLiteral(".txt")});
     if (!file || !DataFolder::exists(*file))
         return false;
-    CurrentLocalization = QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8());
     m_loadedLanguage = app->CurrentLanguage;
-    emit LocalizationNotifier::instance().changed();
+    setCurrentLocalization(QJsonDocument::fromJson(DataFolder::readText(*file).toUtf8()));
     return true;
 }
 
@@ -193,14 +197,14 @@ std::optional<QJsonDocument> LocalizationFilesManager::GetAvailableLocalizations
     return doc;
 }
 
-QString LocalizationFilesManager::textFor(const QString &key) const
+void LocalizationFilesManager::setCurrentLocalization(const QJsonDocument &languageFile)
 {
-    return localizedTextOf(CurrentLocalization, key);
-}
-
-bool LocalizationFilesManager::hasKey(const QString &key) const
-{
-    return hasLocalizedKey(CurrentLocalization, key);
+    m_currentLocalization = languageFile;
+    m_texts = localizedTextsOf(languageFile);
+    if (find() == this) {
+        setLanguageTexts(m_texts);
+        emit LocalizationNotifier::instance().changed();
+    }
 }
 
 } // namespace tvx

@@ -3,7 +3,9 @@
 #include "Controller.h"
 #include "Delegates.h"
 #include "Task.h"
+#include "TextLookup.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QString>
@@ -38,7 +40,6 @@ public:
     ~LocalizationFilesManager() override;
 
     FunctionToCall OnLocalizationsReady;
-    QJsonDocument CurrentLocalization;
     QPointer<AppManager> m_AppManager;
 
     void start() override;
@@ -57,16 +58,24 @@ public:
     // without the log line or the readiness notice; false when there is none.
     bool ReadCachedLocalization();
 
-    // The text of member "Text" of member `key` of the current language file.
-    QString textFor(const QString &key) const;
-    bool hasKey(const QString &key) const;
+    // The parsed language file of the current app language; empty until the first load.
+    const QJsonDocument &CurrentLocalization() const { return m_currentLocalization; }
+    // Replaces the current language file and the texts looked up in it.
+    void setCurrentLocalization(const QJsonDocument &languageFile);
 
+    // The text of member "Text" of member `key` of the current language file;
+    // empty when the file lacks either.
+    QString textFor(const QString &key) const { return m_texts.value(key); }
+
+    // The long-lived object's manager, found in constant time, also while a
+    // screen is being made; null before it exists.
     static LocalizationFilesManager *find();
-    // The manager made last and still alive (the long-lived object's), found
-    // also while a screen is being made.
-    static LocalizationFilesManager *current();
 
 private:
+    QJsonDocument m_currentLocalization;
+    // The texts of m_currentLocalization by key, so that a lookup does not walk the document.
+    QHash<QString, QString> m_texts;
+
     AppManager *appManager();
     Task ApplyRemoteIndex(QString RemoteLanguageData);
     // The language whose cached file CurrentLocalization holds; empty for none.

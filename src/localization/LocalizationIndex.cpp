@@ -30,11 +30,16 @@ QList<IndexLanguage> languagesOf(const QJsonDocument &index)
     return languages;
 }
 
-QString localizedTextOf(const QJsonDocument &languageFile, const QString &key)
+QHash<QString, QString> localizedTextsOf(const QJsonDocument &languageFile)
 {
-    return languageFile.object().value(key).toObject().value(QStringLiteral("Text")).toString();
+    QHash<QString, QString> texts;
+    const QJsonObject file = languageFile.object();
+    for (auto it = file.constBegin(); it != file.constEnd(); ++it) {
+        const QString text = it.value().toObject().value(QStringLiteral("Text")).toString();
+        if (!text.isEmpty())
+            texts.insert(it.key(), text);
+    }
+    return texts;
 }
-
-bool hasLocalizedKey(const QJsonDocument &languageFile, const QString &key) { return languageFile.object().contains(key); }
 
 } // namespace tvx

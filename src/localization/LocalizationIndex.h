@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QList>
 #include <QString>
@@ -28,9 +29,8 @@ struct IndexLanguage
 };
 QList<IndexLanguage> languagesOf(const QJsonDocument &index);
 
-// A language file's text for a key: member "Text" of the key's object; empty
-// when the file, the key or the member is missing or of another kind.
-QString localizedTextOf(const QJsonDocument &languageFile, const QString &key);
-bool hasLocalizedKey(const QJsonDocument &languageFile, const QString &key);
+// A language file's texts by key: member "Text" of each key's object. A key
+// whose object, member or text is missing, of another kind or empty has none.
+QHash<QString, QString> localizedTextsOf(const QJsonDocument &languageFile);
 
 } // namespace tvx

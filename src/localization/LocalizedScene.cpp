@@ -34,15 +34,16 @@ QList<QQuickItem *> labelsOfOpenScreens(bool rich, bool hiddenToo)
     return out;
 }
 
+// A label the language file has no text for keeps the text of its layout.
 template<class Labels>
-void relabel(const LocalizationFilesManager &loc, const Labels &plain, const Labels &rich)
+void relabel(const Labels &plain, const Labels &rich)
 {
     for (const auto &label : plain)
-        if (label && loc.hasKey(label->objectName()))
-            label->setProperty("text", loc.textFor(label->objectName()));
+        if (const QString text = label ? textOr(label->objectName(), QString()) : QString(); !text.isEmpty())
+            label->setProperty("text", text);
     for (const auto &label : rich)
-        if (label && loc.hasKey(label->objectName()))
-            RichLabel::setOn(label, loc.textFor(label->objectName()));
+        if (const QString text = label ? textOr(label->objectName(), QString()) : QString(); !text.isEmpty())
+            RichLabel::setOn(label, text);
 }
 
 } // namespace
@@ -55,16 +56,13 @@ void LocalizedScene::Init()
     m_LocManager = LocalizationFilesManager::find();
 }
 
-QString LocalizedScene::GetLocalizationForKey(const QString &Key) const
-{
-    return m_LocManager ? m_LocManager->textFor(Key) : QString();
-}
+QString LocalizedScene::GetLocalizationForKey(const QString &Key) const { return textOr(Key, QString()); }
 
 QList<QQuickItem *> LocalizedScene::activeLabels(bool rich) { return labelsOfOpenScreens(rich, false); }
 
-void LocalizedScene::relabelOpenScreens(const LocalizationFilesManager &loc)
+void LocalizedScene::relabelOpenScreens()
 {
-    relabel(loc, labelsOfOpenScreens(false, true), labelsOfOpenScreens(true, true));
+    relabel(labelsOfOpenScreens(false, true), labelsOfOpenScreens(true, true));
 }
 
 void LocalizedScene::ApplyLocalization()
@@ -75,8 +73,7 @@ void LocalizedScene::ApplyLocalization()
         yourLabels.append(label);
     for (QQuickItem *label : activeLabels(true))
         ProLabels.append(label);
-    if (m_LocManager)
-        relabel(*m_LocManager, yourLabels, ProLabels);
+    relabel(yourLabels, ProLabels);
 }
 
 } // namespace tvx

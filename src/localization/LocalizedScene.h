@@ -33,9 +33,9 @@ public:
 
     // Every active plain or rich-text label of the open screens.
     static QList<QQuickItem *> activeLabels(bool rich);
-    // Puts the texts of `loc` into every label of the open screens, hidden
-    // ones included: what a change of language does.
-    static void relabelOpenScreens(const LocalizationFilesManager &loc);
+    // Puts the texts of the current language file into every label of the
+    // open screens, hidden ones included: what a change of language does.
+    static void relabelOpenScreens();
 
 protected:
     void ApplyLocalization();

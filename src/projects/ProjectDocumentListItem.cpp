@@ -1,8 +1,9 @@
 #include "ProjectDocumentListItem.h"
 
 #include "Classes.h"
-#include "ProjectView.h"
 #include "ProjectsManagement.h"
+#include "ProjectView.h"
+#include "TextLookup.h"
 
 #include <QFileInfo>
 
@@ -18,13 +19,8 @@ void ProjectDocumentListItem::SetData(const ProjectItem &item, int aItemIndex, P
     // Names are stored as received; markup in a case-study title is not shown as such.
     txtTitle.setText(Classes::StripHTML(item.Name));
     m_fileMissing = !QFileInfo(item.URL).isFile();
-    const ProjectsScene *scene = mParent ? mParent->m_parent.data() : nullptr;
-    const auto text = [scene](const char *key, const char *fallback) {
-        const QString t = scene ? scene->GetLocalizationForKey(QString::fromLatin1(key)) : QString();
-        return t.isEmpty() ? QString::fromLatin1(fallback) : t;
-    };
-    m_missingText = text("lblFileMissing", "File no longer on this device");
-    m_removeCaption = text("lblRemove", "Remove");
+    m_missingText = textOr(QStringLiteral("lblFileMissing"), QStringLiteral("File no longer on this device"));
+    m_removeCaption = textOr(QStringLiteral("lblRemove"), QStringLiteral("Remove"));
     emit dataChanged();
 }
 

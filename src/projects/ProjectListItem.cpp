@@ -2,6 +2,7 @@
 
 #include "ProjectsManagement.h"
 #include "ProjectsScene.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -16,13 +17,9 @@ void ProjectListItem::SetData(const Project &p, int ItemNumber, ProjectsScene *a
     ProjectData = p;
     txtTitle.setText(p.Name);
     CurrentSceneManager = aCurrentSceneManager;
-    const auto text = [this](const char *key, const char *fallback) {
-        const QString k = QString::fromLatin1(key);
-        const QString t = CurrentSceneManager ? CurrentSceneManager->GetLocalizationForKey(k) : QString();
-        return t.isEmpty() ? QString::fromLatin1(fallback) : t;
-    };
-    m_countText = text("lblSavedItems", "Saved items") + QStringLiteral(": ") + QString::number(p.Items.size());
-    m_deleteCaption = text("lblDelete", "Delete");
+    m_countText = textOr(QStringLiteral("lblSavedItems"), QStringLiteral("Saved items")) + QStringLiteral(": ")
+                  + QString::number(p.Items.size());
+    m_deleteCaption = textOr(QStringLiteral("lblDelete"), QStringLiteral("Delete"));
     emit dataChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "DialogPanel.h"
 #include "ProjectDocumentListItem.h"
 #include "ProjectsManagement.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -50,8 +51,7 @@ void ProjectView::RemoveDocument(ProjectDocumentListItem *item)
     if (!item || !panel)
         return;
     itemToRemove = item;
-    const QString question = m_parent->GetLocalizationForKey(QStringLiteral("lblConfirmDeleteElement"));
-    panel->ShowWarning((question.isEmpty() ? QStringLiteral("Remove this item from the project?") : question)
+    panel->ShowWarning(textOr(QStringLiteral("lblConfirmDeleteElement"), QStringLiteral("Remove this item from the project?"))
                            + QStringLiteral("\n\n") + item->Data.Name,
                        DialogCallback(this, &ProjectView::ConfirmItemRemoval),
                        DialogCallback(this, &ProjectView::CancelRemoval));

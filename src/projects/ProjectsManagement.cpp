@@ -5,6 +5,7 @@
 #include "ProjectView.h"
 #include "Reachability.h"
 #include "Screens.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -48,8 +49,7 @@ void ProjectsManagement::DeleteProject(int aProjectIndex)
     if (!panel)
         return;
     // The question names the project, so that the user sees what goes.
-    const QString question = GetLocalizationForKey(QStringLiteral("lblConfirmDeleteProject"));
-    panel->ShowWarning((question.isEmpty() ? QStringLiteral("Delete this project and everything in it?") : question)
+    panel->ShowWarning(textOr(QStringLiteral("lblConfirmDeleteProject"), QStringLiteral("Delete this project and everything in it?"))
                            + QStringLiteral("\n\n") + Projects.at(aProjectIndex).Name,
                        DialogCallback(this, &ProjectsManagement::DeleteConfirmed),
                        DialogCallback(this, &ProjectsManagement::HideDeletePanel));

@@ -2,10 +2,10 @@
 
 #include "DataFolder.h"
 #include "DialogPanel.h"
-#include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "ProjectListItem.h"
 #include "ProjectsFile.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -17,11 +17,6 @@ void ProjectsScene::bindOptionalFields()
         ProjectSelectionPanel.bind(findNamed(scope(), ProjectSelectionPanel.objectName()));
 }
 
-QString ProjectsScene::localized(const QString &key, const QString &fallback) const
-{
-    return m_LocManager && m_LocManager->hasKey(key) ? m_LocManager->textFor(key) : fallback;
-}
-
 DialogPanel *ProjectsScene::dialogPanel() const
 {
     return scope() ? componentOf<DialogPanel>(findNamed(scope(), QStringLiteral("pnDialog"))) : nullptr;
@@ -29,7 +24,7 @@ DialogPanel *ProjectsScene::dialogPanel() const
 
 void ProjectsScene::ShowNotice(const QString &key, const QString &fallback)
 {
-    const QString text = localized(key, fallback);
+    const QString text = textOr(key, fallback);
     if (DialogPanel *panel = dialogPanel())
         panel->ShowMessage(text);
     else
@@ -112,7 +107,7 @@ void ProjectsScene::AddDocumentToProject(int aProjectIndex)
     if (DocumentToSave)
         item = ProjectItem{DocumentItemName(*DocumentToSave), QString(), DocumentToSave->SavePath, 0};
     else if (PAVOToSave)
-        item = ProjectItem{CaseStudyItemName(localized(QStringLiteral("lblVolume"), QStringLiteral("Volume")), PAVOToSave->m_Data),
+        item = ProjectItem{CaseStudyItemName(textOr(QStringLiteral("lblVolume"), QStringLiteral("Volume")), PAVOToSave->m_Data),
                            QString(), PAVOToSave->SavePath, 1};
     if (item) {
         if (aProjectIndex >= 0 && aProjectIndex < Projects.size())

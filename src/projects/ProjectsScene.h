@@ -92,7 +92,6 @@ protected:
 
 private:
     void bindOptionalFields();
-    QString localized(const QString &key, const QString &fallback) const;
 };
 
 } // namespace tvx

@@ -7,6 +7,7 @@
 #include "LocalizedScene.h"
 #include "Log.h"
 #include "PreferenceStore.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -55,8 +56,7 @@ bool ContactRegistration::CheckData()
 
 void ContactRegistration::showMessage(const char *key, const char *fallback)
 {
-    const QString text = m_owner->GetLocalizationForKey(QString::fromLatin1(key));
-    txtFormMessage.setText(text.isEmpty() ? QString::fromUtf8(fallback) : text);
+    txtFormMessage.setText(textOr(QString::fromLatin1(key), QString::fromUtf8(fallback)));
     txtFormMessage.setActive(true);
 }
 

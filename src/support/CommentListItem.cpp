@@ -6,7 +6,7 @@
 #include "Log.h"
 #include "RichTextFilter.h"
 #include "Screens.h"
-#include "SupportTexts.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -65,7 +65,7 @@ void CommentListItem::ShowSent(const QString &text, const QString &author)
     CommentData = DeskEntry();
     CommentData.type = QStringLiteral("comment");
     show(text, author);
-    txtCommentStatus.setText(supportText("lblCommentSentMark", "Sent"));
+    txtCommentStatus.setText(textOr(QStringLiteral("lblCommentSentMark"), QStringLiteral("Sent")));
 }
 
 } // namespace tvx

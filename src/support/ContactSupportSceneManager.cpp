@@ -6,7 +6,7 @@
 #include "DeskAnswers.h"
 #include "FrameLoop.h"
 #include "Log.h"
-#include "SupportTexts.h"
+#include "TextLookup.h"
 #include "TicketConversationManager.h"
 #include "TicketListItem.h"
 
@@ -15,9 +15,9 @@ namespace tvx {
 namespace {
 QString notRegisteredText()
 {
-    return supportText("lblNotRegistered", "Register for support below to raise tickets and read our engineers' answers.");
+    return textOr(QStringLiteral("lblNotRegistered"), QStringLiteral("Register for support below to raise tickets and read our engineers' answers."));
 }
-QString noTicketsText() { return supportText("lblNoTickets", "You have no support tickets yet."); }
+QString noTicketsText() { return textOr(QStringLiteral("lblNoTickets"), QStringLiteral("You have no support tickets yet.")); }
 } // namespace
 
 ContactSupportSceneManager::ContactSupportSceneManager(QObject *parent) : LocalizedScene(parent) {}
@@ -115,10 +115,10 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
     if (!list.tickets && !list.answered) {
         // "error", or an answer that is not the list: the rows shown so far stay.
         showMessage(MyTickets.isEmpty()
-                        ? supportText("lblTicketsNotFetched",
-                                      "Your tickets could not be fetched. Check your internet connection and try again.")
-                        : supportText("lblTicketsNotRefreshed", "Your tickets could not be refreshed: this is the "
-                                                                "list as last loaded. Check your internet connection."));
+                        ? textOr(QStringLiteral("lblTicketsNotFetched"),
+                                      QStringLiteral("Your tickets could not be fetched. Check your internet connection and try again."))
+                        : textOr(QStringLiteral("lblTicketsNotRefreshed"), QStringLiteral("Your tickets could not be refreshed: this is the "
+                                                                "list as last loaded. Check your internet connection.")));
         co_return;
     }
     clearRows();
@@ -159,15 +159,15 @@ void ContactSupportSceneManager::PrepareTicket()
     const QString body = txtTicketBody.text();
     if (subject.size() <= 2) {
         Log::write(QStringLiteral("txtTicketSubject is Needed"));
-        keepSheet(supportText("lblSubjectTooShort", "The subject needs at least 3 characters."));
+        keepSheet(textOr(QStringLiteral("lblSubjectTooShort"), QStringLiteral("The subject needs at least 3 characters.")));
     } else if (body.size() <= 2) {
         Log::write(QStringLiteral("txtTicketBody is Needed"));
-        keepSheet(supportText("lblBodyTooShort", "The message needs at least 3 characters."));
+        keepSheet(textOr(QStringLiteral("lblBodyTooShort"), QStringLiteral("The message needs at least 3 characters.")));
     } else if (contactId().isEmpty()) {
         // A ticket without a contact would reach nobody's list.
         Log::write(QStringLiteral("Ticket not raised: no help-desk contact id"));
-        keepSheet(supportText("lblRegisterFirst",
-                                 "Register for support first: your ticket stays here until you send it."));
+        keepSheet(textOr(QStringLiteral("lblRegisterFirst"),
+                                 QStringLiteral("Register for support first: your ticket stays here until you send it.")));
     } else {
         keepSheet(QString()); // the sheet stays up until the help desk has taken the ticket
         m_raising = true;
@@ -190,8 +190,8 @@ Task ContactSupportSceneManager::RaiseTicket(QString subject, QString body, QStr
     if (!created) {
         // "error", or an answer that names no ticket (a portal's page, an error object).
         Log::write(QStringLiteral("Ticket not raised: the help desk's answer names no ticket"));
-        keepSheet(supportText("lblTicketNotRaised",
-                                 "Your ticket could not be sent. Check your internet connection and try again."));
+        keepSheet(textOr(QStringLiteral("lblTicketNotRaised"),
+                                 QStringLiteral("Your ticket could not be sent. Check your internet connection and try again.")));
         co_return;
     }
     CreateTicketScreen.setActive(false);
@@ -200,7 +200,7 @@ Task ContactSupportSceneManager::RaiseTicket(QString subject, QString body, QStr
     txtTicketBody.setText(QString());
     // In the list at once, newest first, whether or not the help desk lists it yet.
     addTicketRow({created->id, created->subject.isEmpty() ? subject : created->subject}, true);
-    showMessage(supportText("lblTicketRaised", "Your ticket was sent. Our engineers will answer it here."));
+    showMessage(textOr(QStringLiteral("lblTicketRaised"), QStringLiteral("Your ticket was sent. Our engineers will answer it here.")));
     ApplyLocalization();
 }
 
@@ -230,13 +230,13 @@ Task ContactSupportSceneManager::OpenTicket(DeskTicket ticket)
         if (!kept)
             co_await m_convManager->SetData(m_manager->m_user, details, conversations);
         if (kept)
-            m_convManager->showMessage(supportText("lblConversationNotRefreshed",
-                                                   "This conversation could not be refreshed: it shows what was "
-                                                   "loaded before. Check your internet connection."));
+            m_convManager->showMessage(textOr(QStringLiteral("lblConversationNotRefreshed"),
+                                                   QStringLiteral("This conversation could not be refreshed: it shows what was "
+                                                   "loaded before. Check your internet connection.")));
         else if (!loaded)
-            m_convManager->showMessage(supportText("lblConversationNotLoaded",
-                                                   "This conversation could not be loaded. Check your internet "
-                                                   "connection, then close it and open the ticket again."));
+            m_convManager->showMessage(textOr(QStringLiteral("lblConversationNotLoaded"),
+                                                   QStringLiteral("This conversation could not be loaded. Check your internet "
+                                                   "connection, then close it and open the ticket again.")));
     }
     LoadingScreen.setActive(false);
     ApplyLocalization();

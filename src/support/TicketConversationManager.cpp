@@ -7,7 +7,7 @@
 #include "FrameLoop.h"
 #include "Log.h"
 #include "Screens.h"
-#include "SupportTexts.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -77,8 +77,8 @@ void TicketConversationManager::AddComment()
     if (id.isEmpty()) {
         // Without the ticket's details there is no address to send to.
         Log::write(QStringLiteral("Comment not sent: the ticket id is missing"));
-        showMessage(supportText("lblNoTicketId", "This conversation could not be loaded, so no comment can be "
-                                                 "added. Close it and open the ticket again."));
+        showMessage(textOr(QStringLiteral("lblNoTicketId"), QStringLiteral("This conversation could not be loaded, so no comment can be "
+                                                 "added. Close it and open the ticket again.")));
         return;
     }
     // The text goes out as HTML: the user's words are escaped so that they stay words.
@@ -101,8 +101,8 @@ Task TicketConversationManager::SendComment(ZohoLink zoho, QString id, QString c
         // "error", or an answer that names no comment: the words stay in the
         // field, to be sent again.
         Log::write(QStringLiteral("Comment not sent: the help desk's answer names no comment"));
-        showMessage(supportText("lblCommentNotSent",
-                                "Your comment could not be sent. Check your internet connection and try again."));
+        showMessage(textOr(QStringLiteral("lblCommentNotSent"),
+                                QStringLiteral("Your comment could not be sent. Check your internet connection and try again.")));
         co_return;
     }
     txtCommentText.setText(QString());

@@ -136,7 +136,7 @@ bool openHolder(ScreenEnv &env, const QHash<QString, QString> &texts)
     QJsonObject doc;
     for (auto it = texts.begin(); it != texts.end(); ++it)
         doc.insert(it.key(), QJsonObject{{"Text", it.value()}});
-    loc->CurrentLocalization = QJsonDocument(doc);
+    loc->setCurrentLocalization(QJsonDocument(doc));
     return true;
 }
 

@@ -144,8 +144,7 @@ private slots:
         ScreenEnv env;
         QVERIFY(env.openScreen("FixtureContactsHolder"));
         stepFrames(1);
-        LocalizationFilesManager::find()->CurrentLocalization =
-            QJsonDocument::fromJson(R"({"lblFax":{"Text":"Факс"},"lblContacts":{"Text":"Контакты"}})");
+        LocalizationFilesManager::find()->setCurrentLocalization(QJsonDocument::fromJson(R"({"lblFax":{"Text":"Факс"},"lblContacts":{"Text":"Контакты"}})"));
         AppManager::find()->ContactsData = kTwoOffices;
         QVERIFY(env.openScreen("ContactScene"));
         QCOMPARE(findNamed(placedItemOf(cards().value(0)), "lblFax")->property("text").toString(),

@@ -31,15 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The settings screen's languages: one per item.
     tvxfuzz::check(tvx::languagesOf(doc).size() == doc.object().value(QLatin1String("Items")).toArray().size(),
                    "not one language per index item");
-    const QJsonObject texts = doc.object();
-    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-        tvxfuzz::check(tvx::hasLocalizedKey(doc, it.key()), "a key of the file is not found");
+    const QJsonObject file = doc.object();
+    const QHash<QString, QString> texts = tvx::localizedTextsOf(doc);
+    for (auto it = file.constBegin(); it != file.constEnd(); ++it) {
+        tvxfuzz::check(texts.value(it.key()) == it.value().toObject().value(QLatin1String("Text")).toString(),
+                       "a key's text is not the one the file gives");
         tvxfuzz::check(!language || it.value().toObject().value(QLatin1String("Text")).isString(),
                        "an accepted entry has no text");
     }
-    for (const char *key : {"lblDescription", "Items", ""})
-        tvxfuzz::check(tvx::hasLocalizedKey(doc, QLatin1String(key)) || tvx::localizedTextOf(doc, QLatin1String(key)).isEmpty(),
-                       "a text for a key the file lacks");
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        tvxfuzz::check(file.contains(it.key()) && !it.value().isEmpty(), "a text for a key the file lacks, or an empty one");
     tvxfuzz::afterInput();
     return 0;
 }

@@ -235,7 +235,7 @@ private slots:
         Reachability::setOverride(false);
         QVERIFY(runStartup(env));
         QVERIFY(Log::contains("No localization file for us"));
-        QVERIFY(LocalizationFilesManager::find()->CurrentLocalization.isNull());
+        QVERIFY(LocalizationFilesManager::find()->CurrentLocalization().isNull());
         QVERIFY(reached("ProjectsManagement"));
     }
 

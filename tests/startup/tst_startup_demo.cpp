@@ -48,7 +48,7 @@ private slots:
         AppManager *app = AppManager::find();
         QVERIFY(app->ProductsData.count("\"number\"") >= 30);
         QVERIFY(app->ContactsData.contains("\"array\""));
-        QVERIFY(!LocalizationFilesManager::find()->CurrentLocalization.object().isEmpty());
+        QVERIFY(!LocalizationFilesManager::find()->CurrentLocalization().object().isEmpty());
         QVERIFY(QFileInfo::exists(env.dataDir() + "/Loc/txt/loc_ru.txt"));
     }
 

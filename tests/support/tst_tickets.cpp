@@ -682,8 +682,8 @@ private slots:
         desk.list(R"({"data":[{"id":"11","subject":"Pump leak"}]})", status);
         QVERIFY(env.openScreen("FixtureSupportHolder"));
         stepFrames(1);
-        LocalizationFilesManager::find()->CurrentLocalization = QJsonDocument::fromJson(
-            R"({"lblMyTickets":{"Text":"Мои обращения"},"lblHome":{"Text":"Главная"},"lblNewTicket":{"Text":"Новое обращение"}})");
+        LocalizationFilesManager::find()->setCurrentLocalization(QJsonDocument::fromJson(
+            R"({"lblMyTickets":{"Text":"Мои обращения"},"lblHome":{"Text":"Главная"},"lblNewTicket":{"Text":"Новое обращение"}})"));
         QVERIFY(openTickets(env, contactId));
         QVERIFY(listLoaded());
         stepFrames(2);
