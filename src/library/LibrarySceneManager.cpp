@@ -8,6 +8,7 @@
 #include "LibraryQuery.h"
 #include "Log.h"
 #include "SavedDocuments.h"
+#include "TextLookup.h"
 
 namespace tvx {
 
@@ -15,8 +16,7 @@ LibrarySceneManager::LibrarySceneManager(QObject *parent) : LocalizedScene(paren
 
 QString LibrarySceneManager::text(const char *key, const char *fallback) const
 {
-    const QString t = GetLocalizationForKey(QString::fromLatin1(key));
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+    return textOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
 void LibrarySceneManager::start()
@@ -43,10 +43,7 @@ LibraryTexts LibrarySceneManager::texts() const
 {
     LibraryTexts t;
     t.productName = [this](const QString &number) { return m_productNames.value(number); };
-    t.typeName = [this](const QString &type) {
-        const QString name = GetLocalizationForKey(type.toLower());
-        return name.isEmpty() ? type : name;
-    };
+    t.typeName = [](const QString &type) { return textOr(type.toLower(), type); };
     t.caseStudies = text("lblLibraryCaseStudies", "Case studies");
     t.caseStudy = text("lblLibraryCaseStudy", "Case study %1");
     t.formulation = text("lblLibraryFormulation", "Formulation %1");
