@@ -25,8 +25,12 @@ Item {
         id: control
         property string glyph
         property string caption
-        // The language-file key of the caption, so that it is translated.
+        // The language-file key of the caption. The caption follows the
+        // language file itself, so that it reads the same on every screen
+        // whatever relabelling that screen does.
         property string captionName
+        // The tab of the screen the bar is on.
+        property bool current: false
         // Equal shares of the bar, whatever the caption.
         Layout.fillWidth: true
         Layout.preferredWidth: 1
@@ -35,9 +39,20 @@ Item {
         flat: true
         padding: 0
         Accessible.name: captionLabel.text
+        Accessible.selected: control.current
+        LanguageText { id: captionText; key: control.captionName; fallback: control.caption }
         // The caption's id gives the accessible name its translated text.
         contentItem: Item { // qmllint disable deferred-property-id
             opacity: control.enabled ? 1 : 0.38
+            // A bar over the current tab, in the colour of its caption.
+            Rectangle {
+                visible: control.current
+                anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
+                width: Math.min(parent.width - 12, 48)
+                height: 3
+                radius: 1.5
+                color: "white"
+            }
             Column {
                 anchors.centerIn: parent
                 spacing: 1
@@ -55,19 +70,19 @@ Item {
                     width: control.width - 6
                     anchors.horizontalCenter: parent.horizontalCenter
                     horizontalAlignment: Text.AlignHCenter
-                    text: control.caption
+                    text: captionText.text
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     lineHeight: 0.95
                     font.pixelSize: 11
-                    font.weight: Font.Medium
-                    color: "#d6e4f5"
+                    font.weight: control.current ? Font.Bold : Font.Medium
+                    color: control.current ? "white" : "#d6e4f5"
                 }
             }
         }
         background: Rectangle {
-            color: control.down ? Theme.primaryLight : "transparent"
+            color: control.down || control.current ? Theme.primaryLight : "transparent"
         }
     }
 
@@ -351,6 +366,7 @@ Item {
             spacing: 0
             NavButton {
                 objectName: "btnHome"
+                current: nav.currentTab === objectName
                 glyph: "\u2302"
                 caption: "Home"
                 captionName: "lblHome"
@@ -358,6 +374,7 @@ Item {
             }
             NavButton {
                 objectName: "btnDownloads"
+                current: nav.currentTab === objectName
                 glyph: "\u2B07"
                 caption: "My projects"
                 captionName: "lblProjects"
@@ -365,6 +382,7 @@ Item {
             }
             NavButton {
                 objectName: "btnPAVOSearch"
+                current: nav.currentTab === objectName
                 glyph: "\u25A4"
                 caption: "Case studies"
                 captionName: "lblPAVOSearch"
@@ -372,6 +390,7 @@ Item {
             }
             NavButton {
                 objectName: "btnFindDistributor"
+                current: nav.currentTab === objectName
                 glyph: "\u25CE"
                 caption: "Distributors"
                 captionName: "lblFindDistributor"
@@ -379,6 +398,7 @@ Item {
             }
             NavButton {
                 objectName: "btnContact"
+                current: nav.currentTab === objectName
                 glyph: "\u260E"
                 caption: "Contacts"
                 captionName: "lblContacts"

@@ -13,10 +13,28 @@ void openScreen(const char *name) { Screens::instance().open(QString::fromLatin1
 
 NavigationManager::NavigationManager(QObject *parent) : Controller(parent) {}
 
+QString NavigationManager::tabOfScreen(const QString &screenName)
+{
+    // The series list and the product list below it are both "home".
+    static const QHash<QString, QString> tabs{{QStringLiteral("SeriesSelectionScreen"), QStringLiteral("btnHome")},
+                                              {QStringLiteral("ProductSelectionScreen"), QStringLiteral("btnHome")},
+                                              {QStringLiteral("ProjectsManagement"), QStringLiteral("btnDownloads")},
+                                              {QStringLiteral("PAVO_SearchScene"), QStringLiteral("btnPAVOSearch")},
+                                              {QStringLiteral("FindDistributorScene"), QStringLiteral("btnFindDistributor")},
+                                              {QStringLiteral("ContactScene"), QStringLiteral("btnContact")}};
+    return tabs.value(screenName);
+}
+
 void NavigationManager::start()
 {
     // The shared state lives on the long-lived object; the bar only reads it.
     m_manager = AppManager::find();
+    // Controllers start once their screen is the active one.
+    const QString tab = tabOfScreen(Screens::instance().activeScreenName());
+    if (tab != m_currentTab) {
+        m_currentTab = tab;
+        emit currentTabChanged();
+    }
 
     const bool online = Reachability::isReachable();
     if (online)

@@ -16,6 +16,9 @@ class NavigationManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
+    // The object name of the bottom bar's tab of the screen the bar is on;
+    // empty on a screen without a tab of its own.
+    Q_PROPERTY(QString currentTab READ currentTab NOTIFY currentTabChanged)
 
 public:
     explicit NavigationManager(QObject *parent = nullptr);
@@ -52,6 +55,16 @@ public:
     Q_INVOKABLE void OpenProjectsManagementScreen();
     Q_INVOKABLE void OpenLibraryScene();
     Q_INVOKABLE void SearchProducts();
+
+    QString currentTab() const { return m_currentTab; }
+    // The tab of screen `screenName`, empty for a screen without one.
+    static QString tabOfScreen(const QString &screenName);
+
+signals:
+    void currentTabChanged();
+
+private:
+    QString m_currentTab;
 };
 
 } // namespace tvx

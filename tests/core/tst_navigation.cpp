@@ -234,6 +234,47 @@ private slots:
             QCOMPARE(accessibleName(controls[name]), "ru " + kNameKeys[name]);
     }
 
+    // The bottom bar marks the tab of the screen it is on, and its captions
+    // read the same on every screen: screens relabel themselves in their own
+    // ways, the bar does not follow them.
+    void bottomBarMarksTheScreensTabAndKeepsItsCaptions()
+    {
+        test::ScreenEnv env;
+        Reachability::setOverride(true);
+        writeLanguage(env.dataDir(), "us");
+        const QStringList tabs{"btnHome", "btnDownloads", "btnPAVOSearch", "btnFindDistributor", "btnContact"};
+        // A screen of no relabelling of its own first.
+        const QList<QPair<QString, QString>> screens{{"NavBarOnlyFixture", QString()},
+                                                     {"SeriesSelectionScreen", "btnHome"},
+                                                     {"ProjectsManagement", "btnDownloads"},
+                                                     {"PAVO_SearchScene", "btnPAVOSearch"},
+                                                     {"FindDistributorScene", "btnFindDistributor"},
+                                                     {"ContactScene", "btnContact"},
+                                                     {"TicketsScreen", QString()},
+                                                     {"SettingsScene", QString()}};
+        QVERIFY(env.openScreen("NavBarFixture"));
+        useLanguage("us");
+        QHash<QString, QString> first;
+        for (const auto &[screen, tab] : screens) {
+            QVERIFY2(env.openScreen(screen), qPrintable(screen));
+            stepFrames(2);
+            NavigationManager *nav = bar();
+            QVERIFY(nav);
+            QCOMPARE(nav->currentTab(), tab);
+            const QHash<QString, QQuickItem *> controls = barControls();
+            for (const QString &name : tabs) {
+                QQuickItem *button = controls.value(name);
+                QVERIFY2(button, qPrintable(name));
+                QCOMPARE(button->property("current").toBool(), name == tab);
+                const QString caption = accessibleName(button);
+                QCOMPARE(caption, "us " + kNameKeys[name]);
+                if (!first.contains(name))
+                    first.insert(name, caption);
+                QVERIFY2(caption == first[name], qPrintable(screen + ": " + caption + " / " + first[name]));
+            }
+        }
+    }
+
     void searchHandsTheFieldTextOnEvenWhenEmpty_data()
     {
         QTest::addColumn<QString>("words");
