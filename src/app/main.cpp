@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
     options.offline = parser.isSet(offline);
     options.realTime = !parser.isSet(selfTest) && !parser.isSet(tour);
     tvx::Runtime runtime(options);
+    // Back never returns to the first screen or the start-up screen.
+    tvx::Screens::instance().setPassedOver({QStringLiteral("AppStart"), QStringLiteral("LoginScreen")});
 
     if (parser.isSet(selfTest)) {
         const QStringList problems = runtime.selfTest();

@@ -246,6 +246,7 @@ Rectangle {
     Rectangle {
         id: frame
         objectName: "PhotoFrame"
+        property var backButtons: "btnCloseCamera"
         anchors.fill: parent
         z: 80
         color: "#0b1a2b"

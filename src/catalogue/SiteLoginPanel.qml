@@ -8,6 +8,7 @@ import Tervoxa
 Item {
     id: root
     objectName: "m_LoginPanel"
+    property var backButtons: "btnCloseLogin"
     property ProductSceneManager scene
     anchors.fill: parent
     visible: false

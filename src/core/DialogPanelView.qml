@@ -9,6 +9,7 @@ import Tervoxa
 Item {
     id: root
     objectName: "pnDialog"
+    property var backButtons: ["btnCancel", "btnAccept"]
     anchors.fill: parent
     z: 100
     visible: false

@@ -302,6 +302,7 @@ Item {
     Rectangle {
         id: menuPanel
         objectName: "pnMenu"
+        property bool closesOnBack: true
         visible: false
         z: 1
         anchors { right: parent.right; top: topBar.bottom; rightMargin: Theme.margin / 2; topMargin: 4 }

@@ -69,6 +69,7 @@ Rectangle {
     // The full-size picture over the whole screen, bars included.
     Rectangle {
         objectName: "pnImageViewer"
+        property var backButtons: "btnCloseImageViewer"
         anchors.fill: parent
         visible: false
         z: 50

@@ -9,6 +9,8 @@ import Tervoxa
 // (fractions, y upwards): a band of the screen, or all of it in full screen.
 Rectangle {
     id: panel
+    // Back leaves full screen first, then closes the player.
+    property var backButtons: manager.fullScreen ? ["btnFullScreen"] : ["btnCloseVideo"]
     x: parent ? parent.width * manager.anchorMin.x : 0
     y: parent ? parent.height * (1 - manager.anchorMax.y) : 0
     width: parent ? parent.width * (manager.anchorMax.x - manager.anchorMin.x) : 0

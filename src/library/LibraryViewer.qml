@@ -10,6 +10,7 @@ import Tervoxa
 Rectangle {
     id: viewer
     objectName: "pnLibraryViewer"
+    property var backButtons: "btnLibraryViewerBack"
     // Loaded alone (the layout check), it has no controller and stays hidden.
     property LibrarySceneManager controller
     visible: controller !== null && controller.viewerOpen

@@ -1,5 +1,6 @@
 #include "Runtime.h"
 
+#include "BackKeys.h"
 #include "Background.h"
 #include "Controller.h"
 #include "DataFolder.h"
@@ -28,6 +29,7 @@ struct Runtime::Impl
 {
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<BackKeys> backKeys;
     std::unique_ptr<QTimer> timer;
     QElapsedTimer beat; // since the last frame began
 };
@@ -58,6 +60,8 @@ Runtime::Runtime(const RuntimeOptions &options) : d(std::make_unique<Impl>())
     d->window->resize(phoneSize());
     d->window->setColor(Qt::white);
     Screens::instance().setup(d->engine.get(), d->window->contentItem());
+    d->backKeys = std::make_unique<BackKeys>();
+    d->window->installEventFilter(d->backKeys.get());
 
     if (options.realTime) {
         // Frames at display rate while anything needs them; idle otherwise,
@@ -109,6 +113,7 @@ Runtime::~Runtime()
     Screens::instance().teardown();
     Http::cancelAll();
     d->window.reset();
+    d->backKeys.reset();
     d->engine.reset();
 }
 

@@ -10,6 +10,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace tvx {
 
 Screens &Screens::instance()
@@ -42,6 +44,7 @@ void Screens::teardown()
     for (Entry &e : m_stack)
         destroyEntry(e);
     m_stack.clear();
+    m_history.clear();
     delete m_keepAlive;
 }
 
@@ -67,6 +70,79 @@ void Screens::closeScreenOf(QObject *object)
 {
     m_pending.append({Pending::CloseOf, QString(), object});
     FrameLoop::instance().wakeNow();
+}
+
+namespace {
+
+// Stacking order of an item: its place among its siblings (by z, then by
+// order) at every level from the screen's root down.
+QList<std::pair<double, int>> stackingKey(QQuickItem *item, QQuickItem *root)
+{
+    QList<std::pair<double, int>> key;
+    for (QQuickItem *it = item; it && it != root; it = it->parentItem()) {
+        QQuickItem *parent = it->parentItem();
+        const int index = parent ? int(parent->childItems().indexOf(it)) : 0;
+        key.prepend({it->z(), index});
+    }
+    return key;
+}
+
+QObject *shownButton(QQuickItem *overlay)
+{
+    const QVariant names = overlay->property("backButtons");
+    const QStringList list = names.canConvert<QStringList>() ? names.toStringList() : QStringList{names.toString()};
+    for (const QString &name : list) {
+        auto *button = qobject_cast<QQuickItem *>(findNamed(overlay, name));
+        if (button && button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+void collectOverlays(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->property("closesOnBack").toBool() || item->property("backButtons").isValid())
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectOverlays(child, found);
+}
+
+} // namespace
+
+Screens::Back Screens::back()
+{
+    QQuickItem *top = m_stack.isEmpty() ? nullptr : m_stack.last().root.data();
+    if (top) {
+        QList<QQuickItem *> overlays;
+        for (QQuickItem *child : top->childItems())
+            collectOverlays(child, overlays);
+        // Topmost first: the one drawn last.
+        std::stable_sort(overlays.begin(), overlays.end(), [top](QQuickItem *a, QQuickItem *b) {
+            return stackingKey(b, top) < stackingKey(a, top);
+        });
+        for (QQuickItem *overlay : overlays) {
+            if (QObject *button = shownButton(overlay)) {
+                QMetaObject::invokeMethod(button, "clicked");
+                return Back::ClosedOverlay;
+            }
+            if (overlay->property("closesOnBack").toBool()) {
+                overlay->setVisible(false);
+                return Back::ClosedOverlay;
+            }
+        }
+    }
+    if (m_stack.size() > 1) {
+        closeTop();
+        return Back::ClosedTop;
+    }
+    if (!m_history.isEmpty()) {
+        m_pending.append({Pending::ReplaceBack, m_history.takeLast(), {}});
+        FrameLoop::instance().wakeNow();
+        return Back::WentBack;
+    }
+    return Back::AtFirstScreen;
 }
 
 QString Screens::activeScreenName() const { return m_stack.isEmpty() ? QString() : m_stack.last().name; }
@@ -158,7 +234,7 @@ QQuickItem *Screens::createItem(const QString &url, QQuickItem *parent, QStringL
     return qobject_cast<QQuickItem *>(created);
 }
 
-bool Screens::show(const QString &name, bool replace)
+bool Screens::show(const QString &name, bool replace, bool record)
 {
     if (!m_files.contains(name)) {
         Log::write(QStringLiteral("Unknown screen: ") + name);
@@ -170,6 +246,18 @@ bool Screens::show(const QString &name, bool replace)
     // Not the object name: a screen may hold a panel named like the screen.
     root->setProperty("tvxScreenName", name);
     if (replace) {
+        if (record && !m_stack.isEmpty()) {
+            const QString previous = m_stack.first().name;
+            if (previous != name && !m_passedOver.contains(previous))
+                m_history.append(previous);
+        }
+        // Coming back to a screen of the history by other ways leaves what
+        // lay after it: back never cycles through the same screens.
+        if (const qsizetype at = m_history.indexOf(name); at >= 0)
+            m_history.resize(at);
+        constexpr qsizetype kMostRemembered = 32;
+        if (m_history.size() > kMostRemembered)
+            m_history.remove(0, m_history.size() - kMostRemembered);
         for (Entry &e : m_stack)
             destroyEntry(e);
         m_stack.clear();
@@ -206,6 +294,9 @@ void Screens::applyPending()
             break;
         case Pending::Push:
             show(p.name, false);
+            break;
+        case Pending::ReplaceBack:
+            show(p.name, true, false);
             break;
         case Pending::Pop:
             if (m_stack.size() > 1) {

@@ -37,6 +37,18 @@ public:
     // Closes the screen that holds `object` (a screen opened on top closing itself).
     void closeScreenOf(QObject *object);
 
+    // What a back gesture (the back key, Escape, Alt+Left, the mouse's back
+    // button) does, topmost thing first: a shown overlay of the top screen
+    // that names its back buttons (`backButtons`: the object names of buttons
+    // under it, the first shown and enabled one is clicked) or closes on back
+    // (`closesOnBack`); then the screen opened on top; then the screen the
+    // user came from. On the first screen nothing is left to go back to.
+    enum class Back { ClosedOverlay, ClosedTop, WentBack, AtFirstScreen };
+    Back back();
+    // Screens that back never returns to (start-up and loading screens).
+    void setPassedOver(const QStringList &names) { m_passedOver = names; }
+    QStringList history() const { return m_history; }
+
     QString activeScreenName() const;
     QStringList openScreenNames() const;
     QList<QQuickItem *> openScreens() const;
@@ -61,7 +73,7 @@ private:
     Screens() = default;
     struct Pending
     {
-        enum Kind { Replace, Push, Pop, CloseOf } kind;
+        enum Kind { Replace, Push, Pop, CloseOf, ReplaceBack } kind;
         QString name;
         QPointer<QObject> of;
     };
@@ -70,7 +82,7 @@ private:
         QString name;
         QPointer<QQuickItem> root;
     };
-    bool show(const QString &name, bool replace);
+    bool show(const QString &name, bool replace, bool record = true);
     void destroyEntry(Entry &entry);
 
     QPointer<QQmlEngine> m_engine;
@@ -78,6 +90,8 @@ private:
     QPointer<QQuickItem> m_keepAlive;
     QHash<QString, QString> m_files; // base name -> qrc url
     QList<Entry> m_stack;
+    QStringList m_history; // base screens replaced, oldest first
+    QStringList m_passedOver;
     QList<Pending> m_pending;
     std::function<void(const QString &)> m_startedHook;
 };

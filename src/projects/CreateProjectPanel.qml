@@ -7,6 +7,7 @@ import Tervoxa
 Item {
     id: root
     objectName: "CreateProjectPanel"
+    property var backButtons: "btnCancelProject"
     property ProjectsScene scene
     anchors.fill: parent
     visible: false

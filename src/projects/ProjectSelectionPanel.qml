@@ -8,6 +8,7 @@ import Tervoxa
 Item {
     id: root
     objectName: "ProjectSelectionPanel"
+    property var backButtons: "btnCloseProjectSelection"
     property ProjectsScene scene
     anchors.fill: parent
     visible: false

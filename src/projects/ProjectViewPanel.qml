@@ -8,6 +8,7 @@ import Tervoxa
 Rectangle {
     id: root
     objectName: "ProjectViewPanel"
+    property var backButtons: "btnCloseProjectView"
     property ProjectsManagementController controller
     color: Theme.background
     visible: false

@@ -227,6 +227,7 @@ Rectangle {
 
                 ColumnLayout {
                     objectName: "pnRegistration"
+                    property var backButtons: "btnCancelRegistration"
                     Layout.fillWidth: true
                     visible: false
                     spacing: 8

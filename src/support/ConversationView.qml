@@ -8,6 +8,7 @@ import Tervoxa
 // to add a comment.
 Rectangle {
     id: view
+    property var backButtons: "btnCloseConversation"
     anchors.fill: parent
     color: Theme.background
 

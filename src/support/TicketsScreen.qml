@@ -174,6 +174,7 @@ Rectangle {
     Rectangle {
         id: sheet
         objectName: "CreateTicketScreen"
+        property var backButtons: "btnCancelTicket"
         anchors.fill: area
         z: 20
         visible: false

@@ -7,6 +7,7 @@
 #include "UiHandles.h"
 
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -113,6 +114,89 @@ private slots:
         stepFrames(1);
         QCOMPARE(screens.openScreenNames(), QStringList{"FixtureScreenB"});
         QVERIFY(!a);
+    }
+
+    void backClosesTheTopmostShownOverlayFirst()
+    {
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("FixtureBack"));
+        Screens &screens = Screens::instance();
+        auto shown = [](const char *name) {
+            return qobject_cast<QQuickItem *>(Screens::instance().findObject(name))->isVisible();
+        };
+        QCOMPARE(screens.back(), Screens::Back::ClosedOverlay);
+        QVERIFY(!shown("pnSheet"));
+        QCOMPARE(screens.findObject("pnSheet")->property("closedBy").toString(), QStringLiteral("sheet"));
+        QVERIFY(shown("pnDialog"));
+        QCOMPARE(screens.back(), Screens::Back::ClosedOverlay);
+        QVERIFY(!shown("pnDialog"));
+        QVERIFY(shown("pnOff")); // its button is off: passed over
+        QCOMPARE(screens.back(), Screens::Back::ClosedOverlay);
+        QVERIFY(!shown("pnMenu"));
+        QCOMPARE(screens.back(), Screens::Back::AtFirstScreen);
+        QVERIFY(shown("pnOff"));
+    }
+
+    void backGoesToTheScreenOnTopThenTheScreensCameFrom()
+    {
+        test::ScreenEnv env;
+        Screens &screens = Screens::instance();
+        screens.setPassedOver({"FixtureMissing"});
+        QVERIFY(env.openScreen("FixtureMissing"));
+        QVERIFY(env.openScreen("FixtureScreenA"));
+        QVERIFY(env.openScreen("FixtureScreenB"));
+        screens.openOnTop("FixtureScreenA");
+        stepFrames(2);
+        QCOMPARE(screens.back(), Screens::Back::ClosedTop);
+        stepFrames(2);
+        QCOMPARE(screens.openScreenNames(), QStringList{"FixtureScreenB"});
+        QCOMPARE(screens.back(), Screens::Back::WentBack);
+        stepFrames(2);
+        QCOMPARE(screens.openScreenNames(), QStringList{"FixtureScreenA"});
+        // The passed-over screen is not gone back to.
+        QCOMPARE(screens.back(), Screens::Back::AtFirstScreen);
+
+        // Coming back to a screen by other ways does not make a cycle.
+        QVERIFY(env.openScreen("FixtureScreenB"));
+        QVERIFY(env.openScreen("FixtureScreenA"));
+        QCOMPARE(screens.history(), QStringList{});
+        QCOMPARE(screens.back(), Screens::Back::AtFirstScreen);
+        screens.setPassedOver({});
+    }
+
+    void backGesturesOfTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("goesBack");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
+        QTest::newRow("back key") << int(Qt::Key_Back) << int(Qt::NoModifier) << true;
+        QTest::newRow("mouse back button") << -1 << int(Qt::NoModifier) << true;
+        QTest::newRow("Left alone") << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+        QTest::newRow("Backspace, for text fields") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false;
+    }
+
+    void backGesturesOfTheWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, goesBack);
+        test::ScreenEnv env;
+        QVERIFY(env.openScreen("FixtureScreenA"));
+        QVERIFY(env.openScreen("FixtureScreenB"));
+        QQuickWindow &window = env.runtime().window();
+        if (key < 0) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::BackButton, Qt::BackButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &press);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+            QCoreApplication::sendEvent(&window, &press);
+        }
+        stepFrames(2);
+        QCOMPARE(Screens::instance().activeScreenName(),
+                 goesBack ? QStringLiteral("FixtureScreenA") : QStringLiteral("FixtureScreenB"));
     }
 
     void unknownScreenIsLoggedAndChangesNothing()
