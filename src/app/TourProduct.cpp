@@ -8,7 +8,10 @@
 #include "ProjectListItem.h"
 #include "Screens.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace tvx {
 
@@ -209,6 +212,16 @@ QList<TourStep> productTourSteps()
                     && !p->Projects.first().Items.isEmpty();
          },
          1.0},
+        // Escape, as a user would press it: the product page closes and uncovers the list.
+        {QStringLiteral("back from the product page"), [] {
+             QQuickItem *container = Screens::instance().container();
+             if (!container || !container->window() || !active(QStringLiteral("ProductScene")))
+                 return false;
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(container->window(), &escape);
+             return true;
+         },
+         [] { return active(QStringLiteral("ProductSelectionScreen")); }, 1.0},
     };
 }
 
