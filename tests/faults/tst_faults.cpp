@@ -88,6 +88,15 @@ bool copyFiles(const QMap<QString, QByteArray> &files, const QString &root)
 
 // What still tells the user to wait: a visible, running busy indicator, a
 // visible loading panel, or a controller whose "loading" property holds.
+bool aTileLoading()
+{
+    for (QQuickItem *root : Screens::instance().openScreens())
+        for (Controller *c : root->findChildren<Controller *>())
+            if (c->property("loading").toBool())
+                return true;
+    return false;
+}
+
 QStringList indicatorsShown()
 {
     QStringList out;
@@ -212,7 +221,9 @@ class TestFaults : public QObject
 
     static bool settled()
     {
-        if (stepUntil([] { return indicatorsShown().isEmpty() && Http::inFlight() == 0; }, 20000))
+        // Tiles show a still mark while their picture loads, no indicator:
+        // their own loading state tells when the picture has been dealt with.
+        if (stepUntil([] { return indicatorsShown().isEmpty() && Http::inFlight() == 0 && !aTileLoading(); }, 20000))
             return true;
         qWarning("still waiting: %s; %d requests", qPrintable(indicatorsShown().join(", ")), Http::inFlight());
         return false;
