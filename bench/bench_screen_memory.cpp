@@ -30,6 +30,7 @@ const QStringList kScreens{
     QStringLiteral("SettingsScene"),         QStringLiteral("ContactScene"),
     QStringLiteral("FindDistributorScene"),  QStringLiteral("GalleryScene"),
     QStringLiteral("TicketsScene"),          QStringLiteral("PAVO_Generator"),
+    QStringLiteral("LibraryScene"),
 };
 
 double residentKb()

@@ -226,10 +226,73 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 10
             }
+            // Offline there is no documents answer: the copies on this device instead.
+            ColumnLayout {
+                id: savedDocuments
+                Layout.fillWidth: true
+                spacing: 8
+                visible: saved.count > 0
+                Text {
+                    objectName: "lblSavedOnDevice"
+                    Layout.fillWidth: true
+                    text: "Documents saved on this device"
+                    color: Theme.primary
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+                Repeater {
+                    id: saved
+                    model: manager.savedDocuments
+                    delegate: Button {
+                        id: savedRow
+                        required property int index
+                        required property string title
+                        required property string detail
+                        required property string formulation
+                        required property bool outdated
+                        objectName: "btnSavedDocument"
+                        Layout.fillWidth: true
+                        implicitHeight: savedColumn.implicitHeight + 20
+                        flat: true
+                        padding: 0
+                        Accessible.name: title
+                        onClicked: manager.OpenSavedDocument(index) // qmllint disable unqualified
+                        contentItem: Item {}
+                        background: Rectangle {
+                            radius: Theme.radius
+                            color: savedRow.down ? Theme.divider : Theme.surface
+                            border.color: savedRow.outdated ? "#ff6912" : Theme.divider
+                        }
+                        ColumnLayout {
+                            id: savedColumn
+                            x: 14
+                            y: 10
+                            width: savedRow.width - 28
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: savedRow.title
+                                color: Theme.text
+                                font.pixelSize: Theme.fontBody
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: savedRow.formulation !== "" ? savedRow.formulation + " \u00B7 " + savedRow.detail : savedRow.detail
+                                color: Theme.mutedText
+                                font.pixelSize: Theme.fontSmall
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
             Text {
                 objectName: "lblNoDocuments"
                 Layout.fillWidth: true
-                visible: formulations.children.length === 0
+                visible: formulations.children.length === 0 && saved.count === 0
                 text: "No documents in this language."
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontBody

@@ -12,6 +12,8 @@
 #include "FormulationDocuments.h"
 #include "FrameLoop.h"
 #include "Loaders.h"
+#include "Library.h"
+#include "LibrarySceneManager.h"
 #include "Log.h"
 #include "ProductAnswers.h"
 #include "ProductGalleryItem.h"
@@ -129,8 +131,10 @@ void ProductSceneManager::DownloadProductDocuments()
 void ProductSceneManager::OnProductsDocsLoaded(QString RemoteProductDocsData)
 {
     ProductDocsData = readDocumentSets(RemoteProductDocsData);
-    if (!ProductDocsData)
+    if (!ProductDocsData) {
         Log::write(QStringLiteral("Product documents unreadable for ") + currentProduct.number);
+        ShowSavedDocuments();
+    }
     ShowDocumentsForLanguage(m_manager ? m_manager->CurrentLanguage : QString());
     LoadAvailableDocsLanguages();
 }
@@ -189,6 +193,25 @@ void ProductSceneManager::CreateDocumentLinks(const DocumentSet &set, LayoutPare
         if (placed)
             InstantiatedDocuments.append(placed);
     }
+}
+
+void ProductSceneManager::ShowSavedDocuments()
+{
+    QList<LibraryEntry> mine;
+    for (const LibraryEntry &e : Library::instance().entries())
+        if (!e.caseStudy && e.product == currentProduct.number)
+            mine.append(e);
+    const QString name = currentProduct.name;
+    m_savedDocuments.setRows(LibraryModel::rowsOf(
+        mine, LibrarySceneManager::textsFor([name](const QString &) { return name; })));
+}
+
+void ProductSceneManager::OpenSavedDocument(int row)
+{
+    if (row < 0 || row >= m_savedDocuments.rows().size() || !m_manager)
+        return;
+    m_manager->m_DocumentPath = m_savedDocuments.rows().at(row).path;
+    Screens::instance().open(QStringLiteral("LibraryScene"));
 }
 
 std::optional<DropdownOption> ProductSceneManager::GetFlagByCode(const QString &iso_code) const

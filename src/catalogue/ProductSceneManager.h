@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibraryModel.h"
 #include "ProductAnswers.h"
 #include "ProjectsScene.h"
 #include "Records.h"
@@ -34,6 +35,8 @@ class ProductSceneManager : public tvx::ProjectsScene
     // the size is not known; and the bytes as text.
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
     Q_PROPERTY(QString downloadProgressText READ downloadProgressText NOTIFY downloadProgressChanged)
+    // Without a documents answer (offline): this product's documents saved on the device.
+    Q_PROPERTY(QObject *savedDocuments READ savedDocuments CONSTANT)
 
 public:
     explicit ProductSceneManager(QObject *parent = nullptr);
@@ -82,6 +85,12 @@ public:
     Task ShowDocuments(QString DocLanguage);
     void CreateDocumentLinks(const DocumentSet &set, LayoutParent &aDataContainer);
     void LoadAvailableDocsLanguages();
+    // Lists the product's saved documents when no documents answer could be read.
+    void ShowSavedDocuments();
+    // Opens saved document `row` in the library's reader.
+    Q_INVOKABLE void OpenSavedDocument(int row);
+    QObject *savedDocuments() { return &m_savedDocuments; }
+    const LibraryModel &savedDocumentList() const { return m_savedDocuments; }
     Q_INVOKABLE void ShowLanguage(int value);
     QString GetIsoCodeForLanguage(const QString &LangName) const;
     std::optional<DropdownOption> GetFlagByCode(const QString &iso_code) const;
@@ -113,6 +122,7 @@ signals:
 private:
     QPointer<QObject> m_documentsBuild; // owner of the ShowDocuments task under way
     std::shared_ptr<Download> m_download;
+    LibraryModel m_savedDocuments;
 };
 
 } // namespace tvx

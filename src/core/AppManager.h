@@ -36,6 +36,8 @@ public:
     QString CurrentLanguage = QStringLiteral("us");
     QString m_ProductNumber;
     QString m_SearchData;
+    // A saved document to show when the library screen opens.
+    QString m_DocumentPath;
     QList<Project> Projects;
 
     bool loadScene() const { return LoadScene; }
@@ -73,6 +75,7 @@ public:
     // Takes a pending hand-over once: the value, then empty.
     QString takeProductNumber() { return std::exchange(m_ProductNumber, QString()); }
     QString takeSearchData() { return std::exchange(m_SearchData, QString()); }
+    QString takeDocumentPath() { return std::exchange(m_DocumentPath, QString()); }
 
     // The AppManager of the long-lived object, or null before it exists.
     static AppManager *find();

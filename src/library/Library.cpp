@@ -268,4 +268,10 @@ QList<LibraryHit> Library::search(const QString &typed, int limit)
     return hits;
 }
 
+void Library::fillSnippet(const QString &typed, LibraryHit &hit)
+{
+    if (m_reader && m_readerOpen)
+        m_reader->fillSnippet(typed, hit);
+}
+
 } // namespace tvx

@@ -75,6 +75,7 @@ LibraryIndex::~LibraryIndex() { close(); }
 
 void LibraryIndex::close()
 {
+    m_snippet.reset();
     if (!QSqlDatabase::contains(m_connection))
         return;
     {
@@ -243,38 +244,59 @@ QHash<QString, IndexedFile> LibraryIndex::files() const
     return out;
 }
 
-QList<LibraryHit> LibraryIndex::search(const QString &typed, int limit) const
+QList<LibraryHit> LibraryIndex::search(const QString &typed, int limit, int snippets) const
 {
     QList<LibraryHit> hits;
     const QString expression = LibraryQuery::matchExpression(typed);
     if (expression.isEmpty() || !isOpen())
         return hits;
+    // The best page of each document, best first: FTS5 orders by rank
+    // (bm25) itself; the snippets are made for the pages kept only.
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    // The best page of each document: bm25 orders the pages, the first page
-    // of a document met is its best.
-    q.prepare(QStringLiteral("SELECT key, page, snippet(pages, 0, char(2), char(3), '\u2026', 14), bm25(pages) AS r "
-                             "FROM pages WHERE pages MATCH ? ORDER BY r LIMIT ?"));
+    q.prepare(QStringLiteral("SELECT rowid, key, page, rank FROM pages WHERE pages MATCH ? ORDER BY rank"));
     q.addBindValue(expression);
-    q.addBindValue(limit * 8);
     if (!q.exec()) {
         Log::write(QStringLiteral("Library search failed: ") + q.lastError().text());
         return hits;
     }
     QHash<QString, bool> seen;
-    while (q.next() && hits.size() < limit) {
-        const QString key = q.value(0).toString();
+    while (hits.size() < limit && q.next()) {
+        const QString key = q.value(1).toString();
         if (seen.contains(key))
             continue;
         seen.insert(key, true);
         LibraryHit hit;
         hit.key = key;
-        hit.page = q.value(1).toInt();
-        hit.snippet = markedSnippet(q.value(2).toString(), &hit.matched);
+        hit.page = q.value(2).toInt();
         hit.rank = q.value(3).toDouble();
+        hit.rowid = q.value(0).toLongLong();
         hits.append(hit);
     }
+    q.finish();
+    for (qsizetype i = 0; i < qMin(hits.size(), qsizetype(snippets)); ++i)
+        fillSnippet(typed, hits[i]);
     return hits;
+}
+
+void LibraryIndex::fillSnippet(const QString &typed, LibraryHit &hit) const
+{
+    hit.hasSnippet = true;
+    if (!m_snippet) {
+        m_snippet = std::make_unique<QSqlQuery>(database());
+        m_snippet->setForwardOnly(true);
+        if (!m_snippet->prepare(QStringLiteral("SELECT snippet(pages, 0, char(2), char(3), '\u2026', 14) FROM "
+                                               "pages WHERE pages MATCH ? AND rowid = ?"))) {
+            m_snippet.reset();
+            return;
+        }
+    }
+    QSqlQuery &q = *m_snippet;
+    q.addBindValue(LibraryQuery::matchExpression(typed));
+    q.addBindValue(hit.rowid);
+    if (q.exec() && q.next())
+        hit.snippet = markedSnippet(q.value(0).toString(), &hit.matched);
+    q.finish();
 }
 
 } // namespace tvx

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace tvx {
 
@@ -17,6 +20,8 @@ struct LibraryHit
     QString snippet; // a few words around the match, the matched words in <b>
     QStringList matched; // the words of the page that matched, as written there
     double rank = 0; // bm25: lower is better
+    qint64 rowid = 0; // the page's row, for a snippet made later
+    bool hasSnippet = false;
 };
 
 // What the index knows of a document.
@@ -64,8 +69,12 @@ public:
     bool remove(const QString &key);
     QHash<QString, IndexedFile> files() const;
 
-    // The best page of each matching document, best document first.
-    QList<LibraryHit> search(const QString &typed, int limit = 50) const;
+    // The best page of each matching document, best document first; the
+    // first `snippets` hits come with their snippets (a screenful: the
+    // others' are made when they scroll into view).
+    QList<LibraryHit> search(const QString &typed, int limit = 50, int snippets = 12) const;
+    // Makes the snippet of `hit`, found for `typed`.
+    void fillSnippet(const QString &typed, LibraryHit &hit) const;
 
     QSqlDatabase database() const;
 
@@ -77,6 +86,8 @@ private:
 
     QString m_connection;
     bool m_rebuilt = false;
+    // Prepared once per connection: a screenful of snippets per keystroke.
+    mutable std::unique_ptr<QSqlQuery> m_snippet;
 };
 
 } // namespace tvx

@@ -66,9 +66,19 @@ QVariant LibraryModel::data(const QModelIndex &index, int role) const
     case OutdatedRole: return r.outdated;
     case UnsearchableRole: return r.unsearchable;
     case PageRole: return r.page;
-    case SnippetRole: return r.snippet;
+    case SnippetRole: return rowWithSnippet(index.row()).snippet;
     default: return {};
     }
+}
+
+const LibraryRow &LibraryModel::rowWithSnippet(int row) const
+{
+    LibraryRow &r = m_rows[row];
+    if (r.snippetPending && m_snippetSource) {
+        r.snippetPending = false;
+        m_snippetSource(r);
+    }
+    return r;
 }
 
 QHash<int, QByteArray> LibraryModel::roleNames() const
@@ -157,6 +167,8 @@ QList<LibraryRow> LibraryModel::rowsOf(const QList<LibraryHit> &hits, const QLis
         row.page = hit.page;
         row.snippet = hit.snippet;
         row.matched = hit.matched;
+        row.rowid = hit.rowid;
+        row.snippetPending = !hit.hasSnippet;
         // Ranked hits are not sectioned: the product goes into the detail line.
         row.detail = row.group + QStringLiteral(" \u00B7 ") + texts.page.arg(hit.page + 1);
         row.group.clear();

@@ -28,6 +28,8 @@ struct LibraryRow
     int page = 0;         // from 0: where the viewer opens
     QString snippet;      // of a hit: the words around the match, marked
     QStringList matched;  // of a hit: the words to highlight
+    qint64 rowid = 0;     // of a hit: its page's row in the index
+    bool snippetPending = false; // of a hit: the snippet is made when the row is shown
 };
 
 // The texts the rows are made of, in the app's language.
@@ -68,6 +70,10 @@ public:
     int count() const { return int(m_rows.size()); }
 
     void setRows(QList<LibraryRow> rows);
+    // Makes a pending snippet when its row is shown.
+    void setSnippetSource(std::function<void(LibraryRow &)> source) { m_snippetSource = std::move(source); }
+    // Row `row`, its snippet made if pending.
+    const LibraryRow &rowWithSnippet(int row) const;
     const QList<LibraryRow> &rows() const { return m_rows; }
 
     // The documents grouped by product (by name), then formulation and type;
@@ -81,7 +87,9 @@ signals:
     void countChanged();
 
 private:
-    QList<LibraryRow> m_rows;
+    // Mutable: a pending snippet is made when the view first asks for it.
+    mutable QList<LibraryRow> m_rows;
+    std::function<void(LibraryRow &)> m_snippetSource;
 };
 
 } // namespace tvx

@@ -208,9 +208,20 @@ Rectangle {
 
     NavigationBar { id: navigation }
 
-    LibraryViewer {
-        controller: manager
+    // Made when the first document opens, so that the list opens without the
+    // reader's weight; then kept, and closing it closes its document.
+    Loader {
+        id: reader
         anchors.fill: parent
         z: 60
+        active: false
+        sourceComponent: LibraryViewer { controller: manager } // qmllint disable unqualified
+    }
+    Connections {
+        target: manager
+        function onViewerChanged() {
+            if (manager.viewerOpen)
+                reader.active = true
+        }
     }
 }

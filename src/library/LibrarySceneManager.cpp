@@ -19,9 +19,31 @@ QString LibrarySceneManager::text(const char *key, const char *fallback) const
     return textOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
+LibraryTexts LibrarySceneManager::textsFor(std::function<QString(const QString &)> productName)
+{
+    const auto text = [](const char *key, const char *fallback) {
+        return textOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
+    };
+    LibraryTexts t;
+    t.productName = std::move(productName);
+    t.typeName = [](const QString &type) { return textOr(type.toLower(), type); };
+    t.caseStudies = text("lblLibraryCaseStudies", "Case studies");
+    t.caseStudy = text("lblLibraryCaseStudy", "Case study %1");
+    t.formulation = text("lblLibraryFormulation", "Formulation %1");
+    t.page = text("lblLibraryPage", "page %1");
+    return t;
+}
+
 void LibrarySceneManager::start()
 {
     Init();
+    m_rows.setSnippetSource([this](LibraryRow &row) {
+        LibraryHit hit;
+        hit.rowid = row.rowid;
+        Library::instance().fillSnippet(m_query, hit);
+        row.snippet = hit.snippet;
+        row.matched = hit.matched;
+    });
     if (m_manager)
         for (const Product &p : JsonHelper::getJsonArray<Product>(m_manager->ProductsData))
             if (!p.number.isEmpty() && !p.name.isEmpty())
@@ -37,18 +59,17 @@ void LibrarySceneManager::start()
     Refresh();
     ApplyLocalization();
     emit textsChanged();
+    // A document chosen on another screen opens at once.
+    if (m_manager) {
+        const QString path = m_manager->takeDocumentPath();
+        if (!path.isEmpty())
+            OpenPath(path);
+    }
 }
 
 LibraryTexts LibrarySceneManager::texts() const
 {
-    LibraryTexts t;
-    t.productName = [this](const QString &number) { return m_productNames.value(number); };
-    t.typeName = [](const QString &type) { return textOr(type.toLower(), type); };
-    t.caseStudies = text("lblLibraryCaseStudies", "Case studies");
-    t.caseStudy = text("lblLibraryCaseStudy", "Case study %1");
-    t.formulation = text("lblLibraryFormulation", "Formulation %1");
-    t.page = text("lblLibraryPage", "page %1");
-    return t;
+    return textsFor([this](const QString &number) { return m_productNames.value(number); });
 }
 
 void LibrarySceneManager::Refresh()
@@ -83,7 +104,7 @@ void LibrarySceneManager::OpenDocument(int row)
 {
     if (row < 0 || row >= m_rows.rows().size())
         return;
-    Show(m_rows.rows().at(row));
+    Show(m_rows.rowWithSnippet(row));
 }
 
 void LibrarySceneManager::OpenPath(const QString &path)

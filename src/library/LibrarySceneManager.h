@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE void OpenInAnotherApp();
     Q_INVOKABLE void ShareDocument();
 
+    // The rows' texts in the app's language.
+    static LibraryTexts textsFor(std::function<QString(const QString &)> productName);
+
     QObject *rows() { return &m_rows; }
     LibraryModel &model() { return m_rows; }
     bool searching() const { return !m_query.isEmpty(); }

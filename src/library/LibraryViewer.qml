@@ -99,8 +99,13 @@ Rectangle {
         id: document
         objectName: "pdfLibraryDocument"
         source: viewer.controller ? viewer.controller.viewerSource : ""
-        // The hit's page once the pages are known; a new document starts at its own.
-        onStatusChanged: if (status === PdfDocument.Ready) pages.showHit()
+        // The hit's page once the pages are known and laid out.
+        onStatusChanged: if (status === PdfDocument.Ready) laidOut.start()
+    }
+    Timer {
+        id: laidOut
+        interval: 0
+        onTriggered: pages.showHit()
     }
 
     PdfMultiPageView {

@@ -3,7 +3,7 @@
 #include "DataFolder.h"
 #include "JsonHelper.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -54,25 +54,43 @@ QList<LibraryEntry> scan(const QString &root, const QList<SavedDocument> &record
     for (const SavedDocument &r : records)
         byKey.insert(r.key, &r);
     QList<LibraryEntry> entries;
-    const qsizetype rootLength = root.size() + 1;
-    // Saved documents lie three or four folders deep; nothing deeper is looked at.
-    QDirIterator it(root, {QStringLiteral("*.pdf"), QStringLiteral("*.PDF")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        auto entry = entryOf(path.mid(rootLength));
-        if (!entry)
-            continue;
-        const QFileInfo info = it.fileInfo();
-        entry->path = path;
-        entry->size = info.size();
-        entry->saved = info.lastModified();
-        if (const SavedDocument *r = byKey.value(entry->key)) {
-            entry->title = r->title;
-            entry->language = r->language;
-            entry->outdated = r->outdated;
+    const auto folders = [](const QString &path) {
+        return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    };
+    // Saved documents lie three or four folders deep, in type folders or
+    // case-study folders: only those folders are listed.
+    const auto addFiles = [&](const QString &folder, const QString &keyPrefix) {
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.PDF")},
+                                                               QDir::Files | QDir::NoSymLinks);
+        for (const QFileInfo &info : files) {
+            auto entry = entryOf(keyPrefix + info.fileName());
+            if (!entry)
+                continue;
+            entry->path = info.filePath();
+            entry->size = info.size();
+            entry->saved = info.lastModified();
+            if (const SavedDocument *r = byKey.value(entry->key)) {
+                entry->title = r->title;
+                entry->language = r->language;
+                entry->outdated = r->outdated;
+            }
+            entries.append(*entry);
         }
-        entries.append(*entry);
+    };
+    for (const QString &top : folders(root)) {
+        const QString topPath = root + QLatin1Char('/') + top;
+        if (top == CaseStudyFolder) {
+            for (const QString &number : folders(topPath))
+                addFiles(topPath + QLatin1Char('/') + number, top + QLatin1Char('/') + number + QLatin1Char('/'));
+            continue;
+        }
+        for (const QString &formulation : folders(topPath)) {
+            const QString formulationPath = topPath + QLatin1Char('/') + formulation;
+            for (const QString &type : folders(formulationPath))
+                if (isDocumentType(type))
+                    addFiles(formulationPath + QLatin1Char('/') + type,
+                             top + QLatin1Char('/') + formulation + QLatin1Char('/') + type + QLatin1Char('/'));
+        }
     }
     return entries;
 }

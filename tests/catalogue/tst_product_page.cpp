@@ -4,7 +4,10 @@
 #include "DescriptionSections.h"
 #include "DeviceServices.h"
 #include "DialogPanel.h"
+#include "Library.h"
+#include "LibrarySceneManager.h"
 #include "Log.h"
+#include "Lookup.h"
 #include "ProductPageSupport.h"
 #include "ProductSelectionSceneManager.h"
 #include "Screens.h"
@@ -633,6 +636,55 @@ private slots:
             QVERIFY(Log::contains("Not opened, not a web address: " + url));
         }
         DeviceServices::resetToDesktop();
+    }
+
+    // Without a documents answer (offline, or the API failing) the page lists
+    // this product's documents saved on the device instead of "no documents",
+    // and one opens in the library's reader; with an answer it lists the answer.
+    void withoutAnswerTheSavedDocumentsAreListed_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("answer") << true;
+    }
+    void withoutAnswerTheSavedDocumentsAreListed()
+    {
+        QFETCH(bool, answered);
+        ScreenEnv env;
+        ProductSite site;
+        site.documents = answered ? TestServer::json(compact({docSet("us", "A", true)}))
+                                  : TestServer::json("unavailable", 503);
+        const auto saveCopy = [](const QString &key, const QString &title) {
+            const QString path = DataFolder::root() + "/" + key;
+            writeFile(path, pdfOf(300));
+            Library::instance().noteSaved(path, title, "us", {});
+        };
+        saveCopy("5500/B/CR/chart.pdf", "Resistance chart");
+        saveCopy("5500/A/PF/flyer.pdf", "Flyer");
+        saveCopy("6600/A/PF/other.pdf", "Another product");
+        saveCopy("PAVO/12/report.pdf", "A case study");
+        QVERIFY(openPage(env, product("5500")));
+        ProductSceneManager *p = page();
+        QObject *none = Screens::instance().findObject("lblNoDocuments");
+        QVERIFY(none);
+        if (answered) {
+            QVERIFY(documentsShown(p, 1));
+            QCOMPARE(p->savedDocumentList().count(), 0);
+            return;
+        }
+        QVERIFY(stepUntil([&] { return p->savedDocumentList().count() == 2; }, 600));
+        QCOMPARE(p->savedDocumentList().rows().at(0).title, QString("Flyer"));
+        QCOMPARE(p->savedDocumentList().rows().at(1).title, QString("Resistance chart"));
+        stepFrames(2);
+        QVERIFY(!none->property("visible").toBool());
+
+        p->OpenSavedDocument(1);
+        QVERIFY(stepUntil([] { return Screens::instance().activeScreenName() == "LibraryScene"; }, 60));
+        stepFrames(2);
+        auto *library = openController<LibrarySceneManager>();
+        QVERIFY(library);
+        QVERIFY(library->viewerOpen());
+        QCOMPARE(library->viewerSource().toLocalFile(), DataFolder::root() + "/5500/B/CR/chart.pdf");
     }
 };
 

@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QtTest>
 
 using namespace tvx;
@@ -83,8 +84,9 @@ void TestLibraryScene::listsSearchesAndOpensAtTheHit()
 
     // The reader opens at the hit's page, the word marked.
     manager->OpenDocument(0);
-    QObject *viewer = named("pnLibraryViewer");
-    QObject *pages = named("pdfLibraryPages");
+    stepFrames(2);
+    QPointer<QObject> viewer = named("pnLibraryViewer");
+    QPointer<QObject> pages = named("pdfLibraryPages");
     QVERIFY(viewer && pages);
     QVERIFY(stepUntil([&] { return pages->property("currentPage").toInt() == 2; }, 600));
     QVERIFY(viewer->property("visible").toBool());
@@ -100,7 +102,8 @@ void TestLibraryScene::listsSearchesAndOpensAtTheHit()
     // Back closes the reader and leaves the hits as they were.
     QVERIFY(QMetaObject::invokeMethod(named("btnLibraryViewerBack"), "clicked"));
     stepFrames(2);
-    QVERIFY(!viewer->property("visible").toBool());
+    QVERIFY(!viewer || !viewer->property("visible").toBool());
+    QVERIFY(!manager->viewerOpen());
     QCOMPARE(manager->model().count(), 1);
 }
 
