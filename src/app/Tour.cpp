@@ -103,8 +103,8 @@ int runTour(Runtime &runtime, const QString &folder)
          },
          [] { return visible(QStringLiteral("pnMenu")); }, 1.5},
     };
-    for (const auto &section : {productTourSteps, caseStudyTourSteps, projectsTourSteps, contactsTourSteps,
-                                galleryTourSteps, searchTourSteps})
+    for (const auto &section : {productTourSteps, caseStudyTourSteps, projectsTourSteps, libraryTourSteps,
+                                contactsTourSteps, galleryTourSteps, searchTourSteps})
         steps += section();
     steps += {
         {QStringLiteral("navigation bar offline"), [] {

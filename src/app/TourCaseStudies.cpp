@@ -49,21 +49,6 @@ bool scrollToEnd()
     return true;
 }
 
-// Scrolls the Flickable around `item` so that the item's top shows.
-bool scrollTo(QQuickItem *item)
-{
-    QQuickItem *view = item;
-    while (view && !view->inherits("QQuickFlickable"))
-        view = view->parentItem();
-    if (!view)
-        return false;
-    auto *content = view->property("contentItem").value<QQuickItem *>();
-    const double range = view->property("contentHeight").toDouble() - view->height();
-    const double y = content ? item->mapToItem(content, QPointF()).y() - 12 : 0;
-    view->setProperty("contentY", qBound(0.0, y, qMax(0.0, range)));
-    return true;
-}
-
 // A picture a user might pick from the gallery: a repaired flange, drawn.
 QString galleryFixture()
 {
@@ -177,7 +162,7 @@ QList<TourStep> caseStudyTourSteps()
              QQuickItem *heading = page->DataContainer.placedItems().constFirst();
              static double lastY = -1;
              static int stillFrames = 0;
-             scrollTo(heading);
+             scrollIntoView(heading);
              const double y = heading->mapToScene(QPointF()).y();
              stillFrames = std::abs(y - lastY) < 1 && y > 0 && y < 200 ? stillFrames + 1 : 0;
              lastY = y;

@@ -82,4 +82,18 @@ bool openFromMenu(const QString &entryName)
     return tap(entryName);
 }
 
+bool scrollIntoView(QQuickItem *item)
+{
+    QQuickItem *view = item;
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    if (!view)
+        return false;
+    auto *content = view->property("contentItem").value<QQuickItem *>();
+    const double range = view->property("contentHeight").toDouble() - view->height();
+    const double y = content ? item->mapToItem(content, QPointF()).y() - 12 : 0;
+    view->setProperty("contentY", qBound(0.0, y, qMax(0.0, range)));
+    return true;
+}
+
 } // namespace tvx::tour

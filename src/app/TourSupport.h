@@ -25,6 +25,7 @@ struct TourStep
 QList<TourStep> productTourSteps();
 QList<TourStep> caseStudyTourSteps();
 QList<TourStep> projectsTourSteps();
+QList<TourStep> libraryTourSteps();
 QList<TourStep> contactsTourSteps();
 QList<TourStep> galleryTourSteps();
 QList<TourStep> searchTourSteps();
@@ -43,6 +44,8 @@ bool invoke(const char *className, const char *method);
 bool tap(const QString &name);
 bool active(const QString &screen);
 bool visible(const QString &name);
+// Scrolls the Flickable around `item` so that the item's top shows.
+bool scrollIntoView(QQuickItem *item);
 // Goes to the home screen, opens the top bar's menu and taps its entry `entryName`.
 bool openFromMenu(const QString &entryName);
 

@@ -120,4 +120,12 @@ void SearchManager::clearResults()
     m_SearchResults.clear();
 }
 
+void SearchManager::SearchSavedDocuments()
+{
+    if (!m_manager)
+        return;
+    m_manager->m_LibrarySearch = ChatInput.text().isEmpty() ? DataToSearch : ChatInput.text();
+    Screens::instance().open(QStringLiteral("LibraryScene"));
+}
+
 } // namespace tvx

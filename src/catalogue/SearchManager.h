@@ -47,6 +47,8 @@ public:
     Task PrepareList();
     QList<Product> SearchWords(const QString &aToSearch) const;
     Q_INVOKABLE void GoHome();
+    // The same words inside the documents saved on this device.
+    Q_INVOKABLE void SearchSavedDocuments();
 
     // Takes the feed and prepares its lower-cased texts once, so that a
     // keystroke costs only the substring tests.

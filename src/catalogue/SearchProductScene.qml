@@ -160,6 +160,35 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
+            // The same words inside the documents saved on this device, offline too.
+            Button {
+                id: searchSaved
+                objectName: "btnSearchSavedDocuments"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                visible: manager.searched
+                flat: true
+                implicitHeight: Theme.touch
+                Accessible.name: searchSavedCaption.text
+                onClicked: manager.SearchSavedDocuments()
+                // The caption's id gives the accessible name its translated text.
+                contentItem: Text { // qmllint disable deferred-property-id
+                    id: searchSavedCaption
+                    objectName: "lblSearchSavedDocuments"
+                    text: "Search inside saved documents"
+                    color: Theme.primary
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: Theme.touch / 2
+                    color: searchSaved.down ? Theme.divider : "transparent"
+                    border.color: Theme.primary
+                    implicitWidth: searchSavedCaption.implicitWidth + 32
+                }
+            }
         }
     }
 

@@ -36,8 +36,9 @@ public:
     QString CurrentLanguage = QStringLiteral("us");
     QString m_ProductNumber;
     QString m_SearchData;
-    // A saved document to show when the library screen opens.
+    // A saved document to show, or words to look for, when the library screen opens.
     QString m_DocumentPath;
+    QString m_LibrarySearch;
     QList<Project> Projects;
 
     bool loadScene() const { return LoadScene; }
@@ -76,6 +77,7 @@ public:
     QString takeProductNumber() { return std::exchange(m_ProductNumber, QString()); }
     QString takeSearchData() { return std::exchange(m_SearchData, QString()); }
     QString takeDocumentPath() { return std::exchange(m_DocumentPath, QString()); }
+    QString takeLibrarySearch() { return std::exchange(m_LibrarySearch, QString()); }
 
     // The AppManager of the long-lived object, or null before it exists.
     static AppManager *find();

@@ -64,6 +64,10 @@ void LibrarySceneManager::start()
         const QString path = m_manager->takeDocumentPath();
         if (!path.isEmpty())
             OpenPath(path);
+        // Words handed over by the product search: the field shows them and searches.
+        const QString words = m_manager->takeLibrarySearch();
+        if (!words.isEmpty())
+            ifLibrarySearch.setText(words);
     }
 }
 
