@@ -166,7 +166,7 @@ Task InputSearch::GetRequest(QString uri)
         if (m_pavos.isEmpty()) {
             if (QQuickItem *item = no_resultTemplate.place(DataContainer)) {
                 if (QObject *label = findNamed(item, QStringLiteral("lblNoRecordsFound")))
-                    label->setProperty("text", GetLocalizationForKey(QStringLiteral("lblNoRecordsFound")));
+                    Label::setOn(label, GetLocalizationForKey(QStringLiteral("lblNoRecordsFound")));
                 m_pavos.append(item);
             }
         }

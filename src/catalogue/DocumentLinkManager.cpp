@@ -64,8 +64,8 @@ void DocumentLinkManager::SetData(const QString &aDocumentURL, ProductSceneManag
     txtDocumentName.setText(DocumentTitle);
 
     m_authorized = userAuthorized();
-    if (NeedsAuth && !m_authorized && txtDocumentName.object())
-        txtDocumentName.object()->setProperty("color", TitleRestricted);
+    if (NeedsAuth && !m_authorized)
+        txtDocumentName.setColor(TitleRestricted);
     emit lockedChanged();
 
     SavePath = documentSavePath(DocumentURL, ProductID, FormulationID, DocumentType).value_or(QString());
@@ -111,8 +111,7 @@ bool DocumentLinkManager::locked() const { return NeedsAuth && !m_authorized; }
 void DocumentLinkManager::UserIsAuthorized()
 {
     m_authorized = true;
-    if (txtDocumentName.object())
-        txtDocumentName.object()->setProperty("color", TitleAuthorized);
+    txtDocumentName.setColor(TitleAuthorized);
     emit lockedChanged();
 }
 

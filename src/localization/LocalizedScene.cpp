@@ -40,7 +40,7 @@ void relabel(const Labels &plain, const Labels &rich)
 {
     for (const auto &label : plain)
         if (const QString text = label ? textOr(label->objectName(), QString()) : QString(); !text.isEmpty())
-            label->setProperty("text", text);
+            Label::setOn(label, text);
     for (const auto &label : rich)
         if (const QString text = label ? textOr(label->objectName(), QString()) : QString(); !text.isEmpty())
             RichLabel::setOn(label, text);

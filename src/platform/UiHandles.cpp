@@ -35,10 +35,18 @@ void UiHandle::setActive(bool active)
 
 QString Label::text() const { return m_object ? m_object->property("text").toString() : QString(); }
 
-void Label::setText(const QString &text)
+void Label::setText(const QString &text) { setOn(m_object, text); }
+
+void Label::setOn(QObject *label, const QString &text)
+{
+    if (label)
+        label->setProperty("text", text);
+}
+
+void Label::setColor(const QColor &colour)
 {
     if (m_object)
-        m_object->setProperty("text", text);
+        m_object->setProperty("color", colour);
 }
 
 QString RichLabel::toDisplayMarkup(const QString &text)

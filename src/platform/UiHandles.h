@@ -50,6 +50,9 @@ public:
     QString kind() const override { return QStringLiteral("label"); }
     QString text() const;
     void setText(const QString &text);
+    void setColor(const QColor &colour);
+    // The text of a label that no handle holds (one inside a placed template).
+    static void setOn(QObject *label, const QString &text);
 };
 
 // A rich-text label; takes "<b>", "<br>" and "<indent=3em>".
