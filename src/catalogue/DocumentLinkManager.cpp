@@ -115,12 +115,17 @@ void DocumentLinkManager::UserIsAuthorized()
     emit lockedChanged();
 }
 
-bool DocumentLinkManager::AccessAllowed()
+bool DocumentLinkManager::AccessAllowed(void (DocumentLinkManager::*action)())
 {
     // The flag may have been set since the link was made (a login on another page).
     if (NeedsAuth && !userAuthorized()) {
-        if (m_parentManager)
-            m_parentManager->ShowLoginScreen();
+        if (m_parentManager) {
+            QPointer<DocumentLinkManager> self(this);
+            m_parentManager->ShowLoginScreenFor([self, action] {
+                if (self && userAuthorized())
+                    (self.data()->*action)();
+            });
+        }
         return false;
     }
     return true;
@@ -128,7 +133,7 @@ bool DocumentLinkManager::AccessAllowed()
 
 void DocumentLinkManager::OpenDocument()
 {
-    if (!AccessAllowed())
+    if (!AccessAllowed(&DocumentLinkManager::OpenDocument))
         return;
     if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not opened, not a web address: ") + DocumentURL);
@@ -143,7 +148,7 @@ void DocumentLinkManager::SaveToProject() { Save(true); }
 
 void DocumentLinkManager::Save(bool toProject)
 {
-    if (!AccessAllowed())
+    if (!AccessAllowed(toProject ? &DocumentLinkManager::SaveToProject : &DocumentLinkManager::DownloadDocument))
         return;
     if (NeedsUpdate && m_parentManager) {
         // An outdated copy: fetch the new revision only when the user says so.
@@ -167,7 +172,7 @@ void DocumentLinkManager::Save(bool toProject)
 
 void DocumentLinkManager::ShareDocument()
 {
-    if (!AccessAllowed())
+    if (!AccessAllowed(&DocumentLinkManager::ShareDocument))
         return;
     if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not shared, not a web address: ") + DocumentURL);

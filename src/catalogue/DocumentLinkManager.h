@@ -82,7 +82,9 @@ signals:
     void saveStateChanged();
 
 private:
-    bool AccessAllowed();
+    // False while the document is locked: the login panel opens, and `action`
+    // runs again once the login succeeds.
+    bool AccessAllowed(void (DocumentLinkManager::*action)());
     void Save(bool toProject);
     void ShowSaveState();
     void setSaveColour(const QColor &c);

@@ -17,19 +17,29 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
         spacing: 6
 
-        RowLayout {
+        // The primary mark moves under the number when both do not fit on one line.
+        Item {
+            id: heading
             Layout.fillWidth: true
             Layout.leftMargin: 4
-            spacing: 8
+            implicitHeight: primaryMark.visible ? Math.max(number.height, primaryMark.y + primaryMark.height) : number.height
             Text {
+                id: formulationLabel
                 objectName: "lblFormulation"
+                height: 28
+                verticalAlignment: Text.AlignVCenter
                 text: "Formulation"
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSmall
             }
             RichText {
+                id: number
                 objectName: "txtProductSubtitle"
-                Layout.fillWidth: true
+                x: formulationLabel.width + 8
+                width: Math.max(0, Math.min(implicitWidth, heading.width - x))
+                height: Math.max(28, contentHeight)
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 color: Theme.primary
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold
@@ -37,10 +47,13 @@ Rectangle {
             // The primary mark: shown by the controller for the primary formulation.
             SpriteImage {
                 id: primaryMark
+                readonly property bool besideNumber: number.x + number.width + 8 + width <= heading.width
                 objectName: "imIsPrimary"
                 visible: false
-                implicitHeight: 28
-                implicitWidth: primaryRow.implicitWidth + 16
+                x: besideNumber ? number.x + number.width + 8 : 0
+                y: besideNumber ? 0 : number.height + 6
+                height: 28
+                width: primaryRow.implicitWidth + 16
                 Accessible.role: Accessible.StaticText
                 Accessible.name: primaryText.text
                 Rectangle {

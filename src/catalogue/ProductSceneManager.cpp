@@ -327,13 +327,21 @@ void ProductSceneManager::AskToUpdate(std::function<void()> onYes, std::function
 
 void ProductSceneManager::ShowLoginScreen()
 {
+    m_afterLogin = nullptr;
     txtServerResponse.setText(QString());
     m_LoginPanel.setActive(true);
     ApplyLocalization();
 }
 
+void ProductSceneManager::ShowLoginScreenFor(std::function<void()> afterLogin)
+{
+    ShowLoginScreen();
+    m_afterLogin = std::move(afterLogin);
+}
+
 void ProductSceneManager::HideLoginScreen()
 {
+    m_afterLogin = nullptr;
     m_LoginPanel.setActive(false);
     txtServerResponse.setText(QString());
     txtPassword.setText(QString());
@@ -369,11 +377,15 @@ void ProductSceneManager::OnLoginFinished(bool aAuthorized, QString aMessage)
         txtServerResponse.setText(keys.contains(aMessage) ? textOr(keys.value(aMessage), aMessage) : aMessage);
         return;
     }
+    const std::function<void()> afterLogin = std::move(m_afterLogin);
     HideLoginScreen();
     // Every link of every loaded screen shows its title as open again.
     for (QQuickItem *screen : Screens::instance().openScreens())
         for (DocumentLinkManager *link : screen->findChildren<DocumentLinkManager *>())
             link->UserIsAuthorized();
+    // What the user had tapped on the locked document.
+    if (afterLogin)
+        afterLogin();
 }
 
 } // namespace tvx

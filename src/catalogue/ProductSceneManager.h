@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,7 @@ public:
     InputField txtPassword{this, "txtPassword"};
     Label txtServerResponse{this, "txtServerResponse"};
     QPointer<UserCredentialsManager> m_credManager;
+    std::function<void()> m_afterLogin;
     RelatedPAVOs relatedPAVOs{this, DataContainer, [this] { ApplyLocalization(); }};
 
     void start() override;
@@ -99,6 +101,9 @@ public:
 
     // Site login.
     Q_INVOKABLE void ShowLoginScreen();
+    // The login panel for a locked document's action, carried out once the
+    // login succeeds; closing the panel drops it.
+    void ShowLoginScreenFor(std::function<void()> afterLogin);
     Q_INVOKABLE void HideLoginScreen();
     Q_INVOKABLE void SendLoginRequest();
     void OnLoginFinished(bool aAuthorized, QString aMessage);

@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "UserCredentialsManager.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QtTest>
@@ -234,6 +235,70 @@ private slots:
         sd->OpenDocument();
         QVERIFY(!p->m_LoginPanel.isActive());
         QCOMPARE(opener->opened.size(), 1);
+        DeviceServices::resetToDesktop();
+    }
+
+    // The action tapped on a locked document is carried out once the login
+    // succeeds; closing the panel first drops it.
+    void tappedActionIsCarriedOutAfterTheLogin_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("closePanelFirst");
+        QTest::newRow("open") << "open" << false;
+        QTest::newRow("save") << "save" << false;
+        QTest::newRow("to project") << "project" << false;
+        QTest::newRow("share") << "share" << false;
+        QTest::newRow("save, panel closed before the login") << "save" << true;
+    }
+    void tappedActionIsCarriedOutAfterTheLogin()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, closePanelFirst);
+        ScreenEnv env;
+        ProductSite site;
+        const QByteArray pdf = pdfOf(1500, 's');
+        site.servePdf("sheet.pdf", pdf);
+        QJsonObject set = docSet("us", "A", true, {});
+        set.insert("SD", QJsonArray{doc(site.docUrl("sheet.pdf"), pdf.size())});
+        site.documents = TestServer::json(QJsonDocument(QJsonArray{set}).toJson(QJsonDocument::Compact));
+        site.login.body = "0";
+        auto *opener = new RecordingUrlOpener;
+        DeviceServices::setUrlOpener(std::unique_ptr<UrlOpener>(opener));
+        auto *shares = new RecordingShareSheet;
+        DeviceServices::setShareSheet(std::unique_ptr<ShareSheet>(shares));
+        QVERIFY(openPage(env, restrictedProduct()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        DocumentLinkManager *sd = restricted(p).value(0);
+        QVERIFY(sd && sd->locked());
+
+        if (action == "open")
+            sd->OpenDocument();
+        else if (action == "save")
+            sd->DownloadDocument();
+        else if (action == "project")
+            sd->SaveToProject();
+        else
+            sd->ShareDocument();
+        QVERIFY(p->m_LoginPanel.isActive());
+        if (closePanelFirst) {
+            p->HideLoginScreen();
+            p->ShowLoginScreen();
+        }
+        login(p, "demo@tervoxa-demo.example", "Demo-2024!");
+        QVERIFY(stepUntil([&] { return !p->m_LoginPanel.isActive(); }));
+        stepFrames(5);
+        QVERIFY(stepUntil([&] { return !p->LoadingScreen.isActive(); }));
+        stepFrames(5);
+
+        const bool done = !closePanelFirst;
+        QCOMPARE(opener->opened, action == "open" && done ? QStringList{sd->DocumentURL} : QStringList{});
+        QCOMPARE(shares->calls.size(), action == "share" && done ? 1 : 0);
+        const bool saves = (action == "save" || action == "project") && done;
+        QCOMPARE(QFileInfo(sd->SavePath).isFile(), saves);
+        if (saves)
+            QCOMPARE(fileBytes(sd->SavePath), pdf);
+        QCOMPARE(p->ProjectSelectionPanel.isActive(), action == "project" && done);
         DeviceServices::resetToDesktop();
     }
 
