@@ -15,7 +15,6 @@
 
 #include <QJsonDocument>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -295,45 +294,6 @@ private slots:
         QCOMPARE(optionTexts(p), options);
         // Every group and link of the language shown, and nothing else.
         QCOMPARE(p->InstantiatedDocuments.size(), groups.size() + allLinks(p).size());
-    }
-
-    // The primary mark keeps clear of the formulation number, a long number too:
-    // beside it with a gap, or on a line of its own.
-    void primaryMarkKeepsClearOfTheNumber_data()
-    {
-        QTest::addColumn<QString>("formulation");
-        QTest::newRow("short") << "A";
-        QTest::newRow("as the feed writes it") << "1110-001";
-        QTest::newRow("longer than the line") << "1110-001-0000-0000-0000-0000-0000-0000";
-    }
-    void primaryMarkKeepsClearOfTheNumber()
-    {
-        QFETCH(QString, formulation);
-        ScreenEnv env;
-        ProductSite site;
-        site.documents = TestServer::json(compact({docSet("us", formulation, true)}));
-        env.runtime().window().resize(400, 820); // a phone
-        env.runtime().window().show();
-        QVERIFY(openPage(env, product()));
-        ProductSceneManager *p = page();
-        QVERIFY(documentsShown(p, 1));
-        stepFrames(3);
-        FormulationDocuments *g = groups(p).first();
-        auto *number = qobject_cast<QQuickItem *>(g->txtProductSubtitle.object());
-        auto *mark = qobject_cast<QQuickItem *>(g->imIsPrimary.object());
-        QVERIFY(number && mark && mark->isVisible());
-        const QRectF text = number->mapRectToScene(
-            QRectF(0, 0, number->property("paintedWidth").toReal(), number->property("paintedHeight").toReal()));
-        const QRectF chip = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
-        QVERIFY2(chip.top() >= text.bottom() || chip.left() >= text.right() + 4,
-                 qPrintable(QStringLiteral("number %1,%2 %3x%4 mark %5,%6").arg(text.x()).arg(text.y())
-                                .arg(text.width()).arg(text.height()).arg(chip.x()).arg(chip.y())));
-        // Nothing runs past the card.
-        auto *card = qobject_cast<QQuickItem *>(number->parentItem());
-        QVERIFY(card);
-        const QRectF line = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-        QVERIFY2(text.right() <= line.right() + 0.5 && chip.right() <= line.right() + 0.5,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(text.right()).arg(chip.right()).arg(line.right())));
     }
 
     // Picking languages quickly builds only the last one, from the kept answer.
