@@ -47,9 +47,10 @@ Rectangle {
 
         ColumnLayout {
             id: body
-            x: Theme.margin
+            objectName: "pnPAVOContent"
+            width: Math.min(page.width - 2 * Theme.margin, Theme.contentMaxWidth)
+            x: (page.width - width) / 2
             y: Theme.margin
-            width: page.width - 2 * Theme.margin
             spacing: Theme.spacing
 
             Text {
@@ -137,9 +138,11 @@ Rectangle {
                 font.capitalization: Font.AllUppercase
                 font.letterSpacing: 1
             }
+            // Two photos a row on a phone, all four in one row when there is room.
             GridLayout {
+                id: photoGrid
                 Layout.fillWidth: true
-                columns: 2
+                columns: body.width >= 560 ? 4 : 2
                 rowSpacing: Theme.spacing
                 columnSpacing: Theme.spacing
                 PAVOPhotoSlot { index: 0 }

@@ -18,6 +18,9 @@ Item {
     // On a phone the brand mark draws smaller, so that the search field keeps
     // room for its hint beside the settings and menu controls.
     readonly property bool narrow: width < 440
+    // On the smallest phones the mark shrinks to its initial and the hint
+    // takes two lines rather than losing its words.
+    readonly property bool compact: width < 360
 
     NavigationManager { id: nav }
 
@@ -107,7 +110,8 @@ Item {
                 onClicked: nav.OpenSeriesScreen()
                 LanguageText { id: homeName; key: "lblNavHomeTop"; fallback: "Tervoxa, home page" }
                 contentItem: Text {
-                    text: "TERVOXA"
+                    text: bar.compact ? "T" : "TERVOXA"
+                    horizontalAlignment: Text.AlignHCenter
                     color: "white"
                     opacity: homeTop.enabled ? 1 : 0.38
                     font.pixelSize: bar.narrow ? 15 : 17
@@ -152,10 +156,14 @@ Item {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         leftPadding: search.leftPadding
                         text: "Search products"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
+                        lineHeight: 0.9
                         opacity: search.text.length === 0 && !search.preeditText ? 1 : 0
                         color: search.enabled ? Theme.mutedText : "#b7c8da"
-                        font: search.font
+                        font.family: search.font.family
+                        font.pixelSize: bar.compact ? Theme.fontSmall : Theme.fontBody
                     }
                 }
 

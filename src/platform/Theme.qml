@@ -17,6 +17,9 @@ QtObject {
     readonly property int margin: 16
     readonly property int radius: 10
     readonly property int touch: 48
+    // The widest a screen's column of text and cards grows: on a tablet or a
+    // desktop window the column stays readable and sits in the middle.
+    readonly property int contentMaxWidth: 720
 
     readonly property int fontSmall: 13
     readonly property int fontBody: 15

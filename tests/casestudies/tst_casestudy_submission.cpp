@@ -11,8 +11,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 using namespace tvx;
 using namespace tvx::test;
@@ -345,6 +352,67 @@ private slots:
     }
 
     // The counter under the description says what it counts against, in the user's language.
+    // From a small phone to a desktop window the column stays readable and
+    // centred, the photo cards sit side by side without touching, and no
+    // label of a card runs out of it or is cut.
+    void layoutHoldsAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("small phone") << 320 << 2;
+        QTest::newRow("phone") << 400 << 2;
+        QTest::newRow("tablet") << 1000 << 4;
+        QTest::newRow("desktop") << 1600 << 4;
+    }
+    void layoutHoldsAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, perRow);
+        Submission s;
+        s.env.runtime().window().resize(width, 800);
+        s.env.runtime().window().show();
+        QVERIFY(s.open());
+        s.fillFromGallery({1, 3}); // cards of both kinds: with a photo and still empty
+        auto *body = qobject_cast<QQuickItem *>(findNamed(s.screen->scope(), "pnPAVOContent"));
+        QVERIFY(body);
+        QVERIFY(stepUntil([&] { return body->parentItem()->width() == width; }));
+        stepFrames(2);
+
+        QQmlComponent theme(&s.env.runtime().engine());
+        theme.setData("import QtQml\nimport Tervoxa\nQtObject { readonly property int max: Theme.contentMaxWidth }", {});
+        std::unique_ptr<QObject> themeValues(theme.create());
+        QVERIFY2(themeValues, qPrintable(theme.errorString()));
+        const qreal maxWidth = themeValues->property("max").toReal();
+        QVERIFY(maxWidth >= 560);
+        QVERIFY2(body->width() <= maxWidth && body->width() >= qMin<qreal>(width - 32, maxWidth),
+                 qPrintable(QString::number(body->width())));
+        const QRectF column = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        QVERIFY2(qAbs(column.left() - (width - column.right())) <= 1,
+                 qPrintable(QString("%1..%2").arg(column.left()).arg(column.right())));
+
+        QList<QRectF> cards;
+        for (int i = 0; i < 4; ++i) {
+            auto *card = qobject_cast<QQuickItem *>(s.slot(i)->QObject::parent());
+            QVERIFY(card);
+            const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            QVERIFY(box.width() > 100 && box.height() > 0.7 * box.width());
+            QVERIFY(column.contains(box));
+            for (const QRectF &other : cards)
+                QVERIFY2(!other.intersects(box), qPrintable(QString("card %1").arg(i + 1)));
+            cards.append(box);
+            for (QQuickItem *label : card->findChildren<QQuickItem *>()) {
+                if (!label->inherits("QQuickText") || !label->isVisible() || label->property("text").toString().isEmpty())
+                    continue;
+                const QRectF r = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+                const QString what = QString("card %1 '%2'").arg(i + 1).arg(label->property("text").toString());
+                QVERIFY2(box.contains(r), qPrintable(what));
+                QVERIFY2(!label->property("truncated").toBool(), qPrintable(what));
+            }
+        }
+        QCOMPARE(std::count_if(cards.cbegin(), cards.cend(), [&](const QRectF &c) { return c.top() == cards[0].top(); }),
+                 perRow);
+    }
+
     void descriptionCounter_data()
     {
         QTest::addColumn<QString>("format"); // of the language file; empty: the file has none

@@ -234,6 +234,39 @@ private slots:
             QCOMPARE(accessibleName(controls[name]), "ru " + kNameKeys[name]);
     }
 
+    // The search hint is read whole from the smallest phone to a desktop
+    // window, and stays inside its field.
+    void searchHintIsWholeAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("small phone") << 320;
+        QTest::newRow("narrow phone") << 360;
+        QTest::newRow("tablet") << 1000;
+    }
+    void searchHintIsWholeAtAnyWidth()
+    {
+        QFETCH(int, width);
+        test::ScreenEnv env;
+        Reachability::setOverride(true);
+        env.runtime().window().resize(width, 700);
+        env.runtime().window().show();
+        QVERIFY(env.openScreen("NavBarFixture"));
+        QVERIFY(test::stepUntil([&] {
+            auto *bar = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar"));
+            return bar && bar->width() == width;
+        }));
+        test::stepFrames(2);
+        auto *hint = qobject_cast<QQuickItem *>(Screens::instance().findObject("lblSearchProducts"));
+        auto *field = qobject_cast<QQuickItem *>(Screens::instance().findObject("imp_ProductSearch"));
+        QVERIFY(hint && field);
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Search products"));
+        QVERIFY(!hint->property("truncated").toBool());
+        const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF words = hint->mapRectToScene(QRectF(0, (hint->height() - hint->property("contentHeight").toReal()) / 2,
+                                                        hint->property("contentWidth").toReal(), hint->property("contentHeight").toReal()));
+        QVERIFY2(box.contains(words), qPrintable(QString("%1 in %2").arg(words.width()).arg(box.width())));
+    }
+
     // The bottom bar marks the tab of the screen it is on, and its captions
     // read the same on every screen: screens relabel themselves in their own
     // ways, the bar does not follow them.
