@@ -45,6 +45,7 @@ void FindDistributor::start()
     ApplyLocalization();
     MyDistributors.clear();
     txtSavedList.setActive(false);
+    txtDistributorsEmpty.setActive(false);
 
     LocationService &location = DeviceServices::location();
     if (!location.hasFineLocationPermission())
@@ -132,8 +133,8 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
     co_await endOfFrame();
     if (!Reachability::isReachable()) {
         Log::write(QStringLiteral("Distributor search: no network"));
-        if (MyDistributors.isEmpty())
-            showSavedList();
+        if (MyDistributors.isEmpty() && !showSavedList())
+            showNoList(false);
     } else {
         const QString address = Endpoints::distributors(coordinateText(latitude), coordinateText(longitude));
         Log::write(QStringLiteral(" requeststring ") + address);
@@ -141,8 +142,8 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
         co_await completion(request);
         if (!request->succeeded()) {
             Log::write(request->errorText());
-            if (MyDistributors.isEmpty())
-                showSavedList();
+            if (MyDistributors.isEmpty() && !showSavedList())
+                showNoList(true);
         } else {
             clearCards();
             const QString text = request->text();
@@ -150,6 +151,7 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
             Log::write(QStringLiteral(" response %1 characters").arg(text.size()));
             const std::optional<QJsonArray> list = distributorListOf(text);
             txtSavedList.setActive(false);
+            txtDistributorsEmpty.setActive(false);
             if (list) {
                 showCards(*list);
                 saveList(*list);
@@ -193,11 +195,11 @@ void FindDistributor::saveList(const QJsonArray &list)
         Log::write(QStringLiteral("Could not keep the distributor list"));
 }
 
-void FindDistributor::showSavedList()
+bool FindDistributor::showSavedList()
 {
     const std::optional<SavedDistributors> saved = readSavedDistributors(DataFolder::readText(savedListPath()));
     if (!saved)
-        return;
+        return false;
     const QDateTime fetched = saved->fetched;
     showCards(saved->list);
     const QString fallback = QStringLiteral("Saved list of %1: the distributor finder cannot be reached.");
@@ -207,6 +209,19 @@ void FindDistributor::showSavedList()
     const QLocale locale = localeOf(m_manager ? m_manager->CurrentLanguage : QString());
     txtSavedList.setText(line.arg(locale.toString(fetched.toLocalTime(), QLocale::ShortFormat)));
     txtSavedList.setActive(true);
+    return true;
+}
+
+void FindDistributor::showNoList(bool online)
+{
+    txtDistributorsEmpty.setText(
+        online ? textOr(QStringLiteral("lblDistributorsUnreachable"),
+                        QStringLiteral("The distributor finder cannot be reached just now and no list is saved on this "
+                                       "device yet. Please search again later."))
+               : textOr(QStringLiteral("lblDistributorsOffline"),
+                        QStringLiteral("You are offline and no distributor list is saved on this device yet. Connect "
+                                       "to the internet and search again.")));
+    txtDistributorsEmpty.setActive(true);
 }
 
 QString FindDistributor::coordinateText(float value)

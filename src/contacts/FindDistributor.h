@@ -32,6 +32,8 @@ public:
     QList<QPointer<DistributorInfoManager>> MyDistributors;
     // Our own: says that the cards are the saved list, and from when.
     Label txtSavedList{this, "txtSavedList"};
+    // Says why no card shows: offline, or the locator could not be had, and no list saved.
+    Label txtDistributorsEmpty{this, "txtDistributorsEmpty"};
 
     static constexpr int kMaxWaitChecks = 20;
     static constexpr double kAccuracyMetres = 10;
@@ -57,7 +59,9 @@ private:
     void clearCards();
     void showCards(const QJsonArray &list);
     void saveList(const QJsonArray &list);
-    void showSavedList();
+    // False when no list is saved.
+    bool showSavedList();
+    void showNoList(bool online);
 
     QPointer<QObject> m_search; // owns the running search: deleting it ends the search
     bool m_serviceStarted = false;

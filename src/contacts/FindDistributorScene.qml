@@ -103,6 +103,16 @@ Rectangle {
                 font.pixelSize: Theme.fontSmall
                 wrapMode: Text.WordWrap
             }
+            Text {
+                objectName: "txtDistributorsEmpty"
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.margin
+                visible: false
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontBody
+                wrapMode: Text.WordWrap
+            }
             GridLayout {
                 id: cards
                 objectName: "DataContainer"

@@ -13,7 +13,8 @@ Item {
     anchors.fill: parent
     z: 50
 
-    readonly property int topBarHeight: topBar.height
+    // The offline banner, while it shows, belongs to the top bar.
+    readonly property int topBarHeight: topBar.height + (offlineBanner.visible ? offlineBanner.height : 0)
     readonly property int bottomBarHeight: bottomBar.height
     // On a phone the brand mark draws smaller, so that the search field keeps
     // room for its hint beside the settings and menu controls.
@@ -249,6 +250,37 @@ Item {
                     color: menuButton.down || menuPanel.visible ? Theme.primaryLight : "transparent"
                 }
             }
+        }
+    }
+
+    // Shown by the manager while the device is offline, on every screen at once.
+    Rectangle {
+        id: offlineBanner
+        objectName: "pnOfflineBanner"
+        visible: false
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom }
+        height: offlineCaption.implicitHeight + 12
+        color: "#fff3d6"
+        LanguageText {
+            id: offlineText
+            key: "lblOfflineBanner"
+            fallback: "You are offline. Saved documents, projects, contacts and the last distributor list stay available."
+        }
+        Text {
+            id: offlineCaption
+            objectName: "txtOfflineBanner"
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+            anchors.leftMargin: Theme.margin
+            anchors.rightMargin: Theme.margin
+            text: offlineText.text
+            wrapMode: Text.WordWrap
+            color: "#6b4700"
+            font.pixelSize: Theme.fontSmall
+        }
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 1
+            color: "#e8c98a"
         }
     }
 

@@ -39,17 +39,22 @@ void NavigationManager::start()
     const bool online = Reachability::isReachable();
     if (online)
         Log::write(parent() ? parent()->objectName() : objectName());
+    showNetworkState(online);
+    connect(&Reachability::changes(), &ReachabilityChanges::changed, this, &NavigationManager::showNetworkState);
+}
+
+void NavigationManager::showNetworkState(bool online)
+{
     // The gallery and the help desk need the network; a submission is shared
-    // from the device and can be prepared offline.
-    for (Button *b : {&btnHome, &btnPAVOSearch, &btnFindDistributor, &btnSettings, &btnHomeTop, &btnMenuGallery,
-                      &btnMenuTickets})
+    // from the device and can be prepared offline, and the distributor finder
+    // shows the last list it fetched.
+    for (Button *b : {&btnHome, &btnPAVOSearch, &btnSettings, &btnHomeTop, &btnMenuGallery, &btnMenuTickets})
         b->setInteractable(online);
     imp_ProductSearch.setInteractable(online);
-    btnDownloads.setInteractable(true);
-    btnContact.setInteractable(true);
-    btnMenu.setInteractable(true);
-    btnMenuPAVOGenerator.setInteractable(true);
-    btnMenuLibrary.setInteractable(true);
+    for (Button *b : {&btnDownloads, &btnFindDistributor, &btnContact, &btnMenu, &btnMenuPAVOGenerator,
+                      &btnMenuLibrary})
+        b->setInteractable(true);
+    pnOfflineBanner.setActive(!online);
 }
 
 void NavigationManager::OpenSeriesScreen() { openScreen("SeriesSelectionScreen"); }

@@ -38,9 +38,12 @@ public:
     Button btnMenuTickets{this, "btnMenuTickets"};
     Button btnMenuPAVOGenerator{this, "btnMenuPAVOGenerator"};
     Button btnMenuLibrary{this, "btnMenuLibrary"};
+    // Says, under the top bar, that the device is offline.
+    Panel pnOfflineBanner{this, "pnOfflineBanner"};
 
-    // Reads the network state once: offline, only the saved documents and the
-    // contacts stay usable.
+    // Follows the network state from the opening on: offline, the banner shows
+    // and only what works from the device stays usable (saved documents,
+    // projects, contacts, the last distributor list, a submission prepared).
     void start() override;
 
     Q_INVOKABLE void OpenSeriesScreen();
@@ -65,6 +68,7 @@ signals:
 
 private:
     QString m_currentTab;
+    void showNetworkState(bool online);
 };
 
 } // namespace tvx

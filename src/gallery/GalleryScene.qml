@@ -53,6 +53,19 @@ Rectangle {
         onContentHeightChanged: manager.GridMoved()
     }
 
+    // Why the grid is empty, in its middle.
+    Text {
+        objectName: "txtGalleryEmpty"
+        visible: false
+        anchors { left: grid.left; right: grid.right; verticalCenter: grid.verticalCenter }
+        anchors.leftMargin: Theme.margin * 2
+        anchors.rightMargin: Theme.margin * 2
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        color: Theme.mutedText
+        font.pixelSize: Theme.fontBody
+    }
+
     // The first page in the middle of the empty grid, later ones at its foot.
     BusyIndicator {
         objectName: "imGalleryLoading"

@@ -9,6 +9,7 @@
 #include "GalleryAnswer.h"
 #include "Log.h"
 #include "PictureFetch.h"
+#include "Reachability.h"
 #include "ShowVideosHandler.h"
 #include "SpriteImage.h"
 #include "TextLookup.h"
@@ -80,7 +81,30 @@ void GallerySceneManager::start()
     pnVideoPlayer.setActive(false);
     m_items.clear();
     m_itemIds.clear();
+    txtGalleryEmpty.setActive(false);
+    // A gallery left empty offline fills once the network comes back.
+    connect(&Reachability::changes(), &ReachabilityChanges::changed, this, &GallerySceneManager::networkChanged);
     startTask(this, OpenGallery());
+}
+
+void GallerySceneManager::networkChanged(bool online)
+{
+    if (online && m_items.items().isEmpty() && !loading())
+        startTask(this, OpenGallery());
+}
+
+void GallerySceneManager::showEmptyState()
+{
+    const bool empty = m_items.items().isEmpty();
+    txtGalleryEmpty.setActive(empty);
+    if (!empty)
+        return;
+    txtGalleryEmpty.setText(
+        Reachability::isReachable()
+            ? textOr(QStringLiteral("lblGalleryUnreachable"),
+                     QStringLiteral("The gallery cannot be shown just now. Please try again later."))
+            : textOr(QStringLiteral("lblGalleryOffline"), QStringLiteral("You are offline. The gallery shows its "
+                                                                         "pictures and videos once the device is online again.")));
 }
 
 void GallerySceneManager::applyTexts()
@@ -157,6 +181,13 @@ Task GallerySceneManager::LoadGallery(int page, QString &result)
 
 Task GallerySceneManager::OpenGallery()
 {
+    txtGalleryEmpty.setActive(false);
+    if (!Reachability::isReachable()) {
+        Log::write(QStringLiteral("Gallery: no network"));
+        pnImageViewer.setActive(false);
+        showEmptyState();
+        co_return;
+    }
     QString answer;
     setRequests(+1);
     co_await LoadGallery(1, answer);
@@ -164,6 +195,7 @@ Task GallerySceneManager::OpenGallery()
     co_await seconds(0.1);
     CreateGrid(answer);
     setRequests(-1);
+    showEmptyState();
 }
 
 void GallerySceneManager::CreateGrid(const QString &answer)

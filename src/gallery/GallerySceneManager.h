@@ -63,6 +63,8 @@ public:
     Image imViwer{this, "imViwer"};
     Panel imImageLoading{this, "imImageLoading"};
     Panel pnVideoPlayer{this, "pnVideoPlayer"};
+    // Says why the grid is empty: offline, or the site could not be had.
+    Label txtGalleryEmpty{this, "txtGalleryEmpty"};
     QImage tempTex;
 
     void start() override;
@@ -107,6 +109,8 @@ private:
     void appendEntries(const QString &answer);
     void setRequests(int delta);
     void applyTexts();
+    void showEmptyState();
+    void networkChanged(bool online);
 
     GalleryItemList m_items;
     QSet<QString> m_itemIds; // of the items shown: a page that repeats them adds nothing

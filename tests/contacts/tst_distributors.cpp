@@ -332,18 +332,41 @@ private slots:
         QCOMPARE(f.locator.requests().size(), offline ? 0 : 1);
         QVERIFY(finder()->txtSavedList.isActive());
         QVERIFY2(finder()->txtSavedList.text().startsWith("Saved list of "), qPrintable(finder()->txtSavedList.text()));
+        QVERIFY(!finder()->txtDistributorsEmpty.isActive());
         QCOMPARE(DataFolder::readBytes(FindDistributor::savedListPath()).value_or("missing"), before);
     }
 
-    void noSavedListLeavesTheScreenEmpty()
+    // With no list saved, the empty screen says why.
+    void noSavedListSaysWhyTheScreenIsEmpty_data()
     {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locator fails") << false << "The distributor finder cannot be reached";
+        QTest::newRow("offline") << true << "You are offline";
+    }
+    void noSavedListSaysWhyTheScreenIsEmpty()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, reason);
         Finder f;
         f.answer = TestServer::json("down", 503);
+        Reachability::setOverride(!offline);
         QVERIFY(f.open());
         QVERIFY(f.searchEnded());
         QVERIFY(cards().isEmpty());
         QVERIFY(!finder()->txtSavedList.isActive());
+        QVERIFY(finder()->txtDistributorsEmpty.isActive());
+        QVERIFY2(finder()->txtDistributorsEmpty.text().startsWith(reason),
+                 qPrintable(finder()->txtDistributorsEmpty.text()));
         QVERIFY(!DataFolder::exists(FindDistributor::savedListPath()));
+
+        // A list fetched later takes the notice away.
+        Reachability::setOverride(true);
+        f.answer = TestServer::json(kTwo);
+        finder()->GetMyLocation();
+        QVERIFY(f.searchEnded());
+        QCOMPARE(names(), (QStringList{"Dock Supplies", "Second"}));
+        QVERIFY(!finder()->txtDistributorsEmpty.isActive());
     }
 
     // A second search while one waits for a fix replaces it: one service run,

@@ -97,40 +97,50 @@ class TestNavigation : public QObject
 {
     Q_OBJECT
 private slots:
-    void networkStateAtOpeningDecidesWhatIsUsable_data()
+    // Offline, what works from the device stays usable: the projects, the
+    // contacts, the distributor finder with its saved list, the menu (a
+    // submission can be prepared offline, the saved documents are on the
+    // device). The bar follows the network while it is open, and the banner
+    // says the device is offline.
+    void networkStateDecidesWhatIsUsableAndTheBanner_data()
     {
         QTest::addColumn<bool>("online");
-        QTest::addColumn<QStringList>("usable");
-        QTest::newRow("online") << true << (kButtons + QStringList{"imp_ProductSearch"});
-        // The menu stays usable: a submission can be prepared offline, and
-        // the saved documents are on the device.
-        QTest::newRow("offline") << false
-                                 << QStringList{"btnDownloads", "btnContact", "btnMenu", "btnMenuPAVOGenerator",
-                                                "btnMenuLibrary"};
+        QTest::newRow("opened online, then offline") << true;
+        QTest::newRow("opened offline, then online") << false;
     }
-    void networkStateAtOpeningDecidesWhatIsUsable()
+    void networkStateDecidesWhatIsUsableAndTheBanner()
     {
         QFETCH(bool, online);
-        QFETCH(QStringList, usable);
+        const QStringList offlineUsable{"btnDownloads", "btnFindDistributor", "btnContact", "btnMenu",
+                                        "btnMenuPAVOGenerator", "btnMenuLibrary"};
         test::ScreenEnv env;
         Reachability::setOverride(online);
         QVERIFY(env.openScreen("NavBarFixture"));
         NavigationManager *nav = bar();
         QVERIFY(nav);
         QVERIFY(Controller::bindingErrors().isEmpty());
+        auto *navigation = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar"));
+        QVERIFY(navigation);
 
-        auto check = [&] {
+        auto check = [&](bool up) {
             for (const QString &name : kButtons)
-                QVERIFY2(buttonNamed(nav, name)->isInteractable() == usable.contains(name), qPrintable(name));
-            QCOMPARE(nav->imp_ProductSearch.isInteractable(), usable.contains("imp_ProductSearch"));
+                QVERIFY2(buttonNamed(nav, name)->isInteractable() == (up || offlineUsable.contains(name)),
+                         qPrintable(name));
+            QCOMPARE(nav->imp_ProductSearch.isInteractable(), up);
+            QCOMPARE(nav->pnOfflineBanner.isActive(), !up);
+            // The screens keep their content below the banner.
+            const int barOnly = 64;
+            QVERIFY2(up ? navigation->property("topBarHeight").toInt() == barOnly
+                        : navigation->property("topBarHeight").toInt() > barOnly,
+                     qPrintable(navigation->property("topBarHeight").toString()));
         };
-        check();
+        check(online);
         QCOMPARE(Log::contains("NavigationBar"), online);
 
-        // Read once, when the screen opens.
         Reachability::setOverride(!online);
-        stepFrames(3);
-        check();
+        check(!online);
+        Reachability::setOverride(online);
+        check(online);
     }
 
     void eachOperationAndButtonOpensItsScreen_data()

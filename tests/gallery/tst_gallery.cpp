@@ -6,6 +6,7 @@
 #include "Lookup.h"
 #include "PictureFetch.h"
 #include "Screens.h"
+#include "Reachability.h"
 #include "Settings.h"
 #include "SpriteImage.h"
 #include "TestEnv.h"
@@ -348,9 +349,34 @@ private slots:
         QVERIFY(g->MyTickets().isEmpty());
         for (const QString &line : logged)
             QVERIFY2(Log::captured().contains(line), qPrintable(line));
+        // The empty grid says why, never a blank.
+        QVERIFY(g->txtGalleryEmpty.isActive());
+        QVERIFY2(g->txtGalleryEmpty.text().startsWith("The gallery cannot be shown"), qPrintable(g->txtGalleryEmpty.text()));
         g->ShowMore(); // no further page is asked for after a failure
         stepFrames(2);
         QVERIFY(!g->loading());
+    }
+
+    // Opened offline, the gallery asks nothing and says it is offline; when
+    // the network comes back it fills without being opened again.
+    void offlineGallerySaysSoAndFillsWhenTheNetworkReturns()
+    {
+        ScreenEnv env;
+        GallerySite site;
+        for (int i = 0; i < 3; ++i)
+            site.entries.append(picture(i + 1, site.url(QString("/full/p%1.jpg").arg(i)), site.url("/t/red.png")));
+        Reachability::setOverride(false);
+        QVERIFY(openGallery(env));
+        GallerySceneManager *g = gallery();
+        QVERIFY(stepUntil([&] { return g->txtGalleryEmpty.isActive(); }));
+        QVERIFY2(g->txtGalleryEmpty.text().startsWith("You are offline"), qPrintable(g->txtGalleryEmpty.text()));
+        QVERIFY(site.listRequests().isEmpty());
+        QVERIFY(!g->loading());
+
+        Reachability::setOverride(true);
+        QVERIFY(stepUntil([&] { return g->MyTickets().size() == 3 && !g->loading(); }));
+        QCOMPARE(site.listRequests().size(), 1);
+        QVERIFY(!g->txtGalleryEmpty.isActive());
     }
 
     // Ten entries a page: later pages are asked for as the grid reaches its
