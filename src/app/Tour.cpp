@@ -107,6 +107,24 @@ int runTour(Runtime &runtime, const QString &folder)
                                 contactsTourSteps, galleryTourSteps, searchTourSteps})
         steps += section();
     steps += {
+        // The network goes away while the contacts are shown: the banner comes at once.
+        {QStringLiteral("offline banner when the network goes away"), [] {
+             invoke("tvx::NavigationManager", "OpenContactScreen");
+             runFrames(5, [] { return active(QStringLiteral("ContactScene")); });
+             runFrames(0.5);
+             Reachability::setOverride(false);
+             return active(QStringLiteral("ContactScene"));
+         },
+         [] { return active(QStringLiteral("ContactScene")) && visible(QStringLiteral("pnOfflineBanner")); }, 1.0},
+        // Offline, the distributor finder still opens, with the list it fetched last.
+        {QStringLiteral("offline banner over the saved distributor list"), [] {
+             return tap(QStringLiteral("btnFindDistributor"));
+         },
+         [] {
+             return active(QStringLiteral("FindDistributorScene")) && visible(QStringLiteral("pnOfflineBanner"))
+                    && !visible(QStringLiteral("pnLoadingScreen"))
+                    && (visible(QStringLiteral("txtSavedList")) || visible(QStringLiteral("txtDistributorsEmpty")));
+         }, 1.5},
         {QStringLiteral("navigation bar offline"), [] {
              Reachability::setOverride(false);
              Screens::instance().open(QStringLiteral("SeriesSelectionScreen"));
