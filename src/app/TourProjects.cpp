@@ -15,6 +15,7 @@ using namespace tour;
 namespace {
 
 const QString kProject = QStringLiteral("Harbour pump station");
+const QString kRenamed = QStringLiteral("Harbour pump station, north quay");
 
 // Every controller of class `className` on the open screens, placed items included.
 QList<QObject *> controllers(const char *className)
@@ -59,10 +60,10 @@ int storedItems(int type)
 
 bool overlayShown() { return visible(QStringLiteral("ProjectSelectionPanel")) && !visible(QStringLiteral("LoadingScreen")); }
 
-bool projectStored()
+bool projectStored(const QString &name = kProject)
 {
     for (const Project &p : ProjectsFile::read())
-        if (p.Name == kProject)
+        if (p.Name == name)
             return true;
     return false;
 }
@@ -137,9 +138,21 @@ QList<TourStep> projectsTourSteps()
          [] { return visible(QStringLiteral("ProjectViewPanel")); }, 1.0},
         {QStringLiteral("removal confirmation"), [] { return tap(QStringLiteral("btnRemoveItem")); },
          [] { return visible(QStringLiteral("btnConfirm")); }, 0.8},
+        // The removal declined; the project gets a longer name, shown in its view.
+        {QStringLiteral("project renamed"), [] {
+             if (!tap(QStringLiteral("btnCancel")))
+                 return false;
+             runFrames(0.5);
+             return tap(QStringLiteral("btnRenameProject")) && setText(QStringLiteral("ifProjectName"), kRenamed)
+                    && tap(QStringLiteral("btnCreateProject"));
+         },
+         [] {
+             return !visible(QStringLiteral("CreateProjectPanel")) && visible(QStringLiteral("ProjectViewPanel"))
+                    && projectStored(kRenamed) && !projectStored(kProject);
+         },
+         1.0},
         // The network forced off: the notice, over a screen that still lists everything.
         {QStringLiteral("projects offline"), [] {
-             tap(QStringLiteral("btnCancel"));
              Reachability::setOverride(false);
              Screens::instance().open(QStringLiteral("ProjectsManagement"));
              return true;

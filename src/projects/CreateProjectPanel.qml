@@ -3,14 +3,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tervoxa
 
-// The panel in which a new project is named. It stays open on an empty name.
+// The panel in which a project is named, a new one or one being renamed. It
+// stays open, with the reason under the field, on a name that is refused.
 Item {
     id: root
     objectName: "CreateProjectPanel"
     property var backButtons: "btnCancelProject"
     property ProjectsScene scene
+    readonly property bool renaming: scene !== null && scene.renaming
     anchors.fill: parent
     visible: false
+    // The first keys typed go into the name.
+    onVisibleChanged: if (visible) {
+        nameField.forceActiveFocus()
+        nameField.selectAll()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -28,7 +35,7 @@ Item {
         color: Theme.surface
         border.color: Theme.divider
         Accessible.role: Accessible.Dialog
-        Accessible.name: heading.text
+        Accessible.name: root.renaming ? renameHeading.text : heading.text
 
         ColumnLayout {
             id: column
@@ -38,8 +45,20 @@ Item {
             Text {
                 id: heading
                 objectName: "lblNewProject"
+                visible: !root.renaming
                 Layout.fillWidth: true
                 text: "New project"
+                color: Theme.primary
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Text {
+                id: renameHeading
+                objectName: "lblRenameProject"
+                visible: root.renaming
+                Layout.fillWidth: true
+                text: "Rename project"
                 color: Theme.primary
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
@@ -61,7 +80,17 @@ Item {
                 Layout.preferredHeight: Theme.touch + 4
                 font.pixelSize: Theme.fontBody
                 Accessible.name: fieldLabel.text
+                Accessible.description: nameError.text
                 onAccepted: root.scene.CreateProject()
+            }
+            Text {
+                id: nameError
+                objectName: "txtProjectNameError"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                color: Theme.danger
+                font.pixelSize: Theme.fontSmall
+                wrapMode: Text.WordWrap
             }
             RowLayout {
                 Layout.fillWidth: true

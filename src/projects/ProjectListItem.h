@@ -20,6 +20,8 @@ class ProjectListItem : public tvx::Controller
     // Shown beside the name, and the delete control's accessible name.
     Q_PROPERTY(QString countText READ countText NOTIFY dataChanged)
     Q_PROPERTY(QString deleteCaption READ deleteCaption NOTIFY dataChanged)
+    // Marked in the overlay: the project just made there.
+    Q_PROPERTY(bool chosen READ chosen NOTIFY dataChanged)
 
 public:
     explicit ProjectListItem(QObject *parent = nullptr);
@@ -39,6 +41,12 @@ public:
 
     QString countText() const { return m_countText; }
     QString deleteCaption() const { return m_deleteCaption; }
+    bool chosen() const { return m_chosen; }
+    void setChosen(bool chosen)
+    {
+        m_chosen = chosen;
+        emit dataChanged();
+    }
 
 signals:
     void dataChanged();
@@ -46,6 +54,7 @@ signals:
 private:
     QString m_countText;
     QString m_deleteCaption;
+    bool m_chosen = false;
 };
 
 } // namespace tvx

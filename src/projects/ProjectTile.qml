@@ -13,6 +13,7 @@ AbstractButton {
     implicitHeight: Math.max(Theme.touch + 20, row.implicitHeight + 20)
     Accessible.name: title.text
     Accessible.description: item.countText
+    Accessible.selected: item.chosen
     onClicked: item.ShowProject()
 
     ProjectListItem { id: item }
@@ -20,7 +21,8 @@ AbstractButton {
     background: Rectangle {
         radius: Theme.radius
         color: tile.down ? Qt.darker(Theme.surface, 1.05) : Theme.surface
-        border.color: Theme.divider
+        border.color: item.chosen ? Theme.primary : Theme.divider
+        border.width: item.chosen ? 2 : 1
     }
 
     RowLayout {

@@ -70,6 +70,14 @@ Rectangle {
             }
         }
         Item { Layout.fillWidth: true }
+        ProjectsButton {
+            objectName: "btnRenameProject"
+            Layout.fillWidth: false
+            primary: false
+            captionKey: "lblRename"
+            caption: "Rename"
+            onClicked: root.controller.RenameShownProject()
+        }
     }
 
     Flickable {

@@ -38,6 +38,19 @@ void ProjectsManagement::ShowProject(int aProjectIndex)
 
 void ProjectsManagement::HideProjectViewPanel() { ProjectViewPanel.setActive(false); }
 
+void ProjectsManagement::RenameShownProject()
+{
+    if (ProjectView *view = projectView(); view && ProjectViewPanel.isActive())
+        ShowRenameProjectpanel(view->ProjectIndex);
+}
+
+void ProjectsManagement::ProjectRenamed(int aProjectIndex)
+{
+    ProjectView *view = projectView();
+    if (view && ProjectViewPanel.isActive() && view->ProjectIndex == aProjectIndex && aProjectIndex < Projects.size())
+        view->SetData(Projects.at(aProjectIndex), aProjectIndex, this);
+}
+
 void ProjectsManagement::OpenLibrary() { Screens::instance().open(QStringLiteral("LibraryScene")); }
 
 void ProjectsManagement::DeleteProject(int aProjectIndex)

@@ -39,6 +39,8 @@ public:
 
     void ShowProject(int aProjectIndex);
     Q_INVOKABLE void HideProjectViewPanel();
+    // Renames the project the view shows.
+    Q_INVOKABLE void RenameShownProject();
     void DeleteProject(int aProjectIndex);
     void DeleteConfirmed();
     void HideDeletePanel();
@@ -51,6 +53,7 @@ public:
 
 protected:
     bool NumbersListItems() const override { return true; }
+    void ProjectRenamed(int aProjectIndex) override;
 };
 
 } // namespace tvx

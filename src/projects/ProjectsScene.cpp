@@ -66,28 +66,80 @@ void ProjectsScene::CreateList(const QList<Project> &aProjects)
         if (auto *item = ProjectListItemTemplate.place<ProjectListItem>(ProjectsDataContainer)) {
             item->ProjectIndex = i;
             item->SetData(aProjects.at(i), numbered ? i : 0, this);
+            item->setChosen(m_chosenProject == i);
         }
     }
     ApplyLocalization();
 }
 
-void ProjectsScene::CreateProject()
+QString ProjectsScene::NameRefusal(const QList<Project> &projects, const QString &name, std::optional<int> except)
 {
-    const QString name = ifProjectName.text();
-    if (name.isEmpty()) {
-        ShowWarning();
-        return;
-    }
-    Project project;
-    project.Name = name;
-    Projects.append(project);
-    HideCreateProjectpanel();
-    UpdatesProjectsFile();
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return QStringLiteral("lblProjectNameNeeded");
+    for (int i = 0; i < projects.size(); ++i)
+        if (i != except && projects.at(i).Name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("lblProjectNameTaken");
+    return QString();
 }
 
-void ProjectsScene::ShowWarning()
+void ProjectsScene::CreateProject()
 {
-    ShowNotice(QStringLiteral("lblProjectNameNeeded"), QStringLiteral("Please enter a name for the project."));
+    const QString name = ifProjectName.text().trimmed();
+    const std::optional<int> renamed = m_projectToRename;
+    if (renamed && (*renamed < 0 || *renamed >= Projects.size())) {
+        closeNamePanel(); // the list changed under the panel
+        return;
+    }
+    const QString refusal = NameRefusal(Projects, name, renamed);
+    if (!refusal.isEmpty()) {
+        txtProjectNameError.setText(refusal == QLatin1String("lblProjectNameNeeded")
+                                        ? textOr(refusal, QStringLiteral("Please enter a name for the project."))
+                                        : textOr(refusal, QStringLiteral("A project with this name already exists.")));
+        return;
+    }
+    if (renamed) {
+        Projects[*renamed].Name = name;
+    } else {
+        Project project;
+        project.Name = name;
+        Projects.append(project);
+        if (m_overlayUnderNamePanel)
+            m_chosenProject = Projects.size() - 1;
+    }
+    closeNamePanel();
+    if (UpdatesProjectsFile() && renamed)
+        ProjectRenamed(*renamed);
+}
+
+void ProjectsScene::openNamePanel(const QString &name)
+{
+    ifProjectName.setText(name);
+    txtProjectNameError.setText(QString());
+    emit namePanelChanged();
+    CreateProjectPanel.setActive(true);
+    ApplyLocalization();
+}
+
+void ProjectsScene::closeNamePanel()
+{
+    ifProjectName.setText(QString());
+    txtProjectNameError.setText(QString());
+    CreateProjectPanel.setActive(false);
+    m_projectToRename.reset();
+    emit namePanelChanged();
+    if (std::exchange(m_overlayUnderNamePanel, false)) {
+        ProjectSelectionPanel.setActive(true);
+        ApplyLocalization();
+    }
+}
+
+void ProjectsScene::ShowRenameProjectpanel(int aProjectIndex)
+{
+    if (aProjectIndex < 0 || aProjectIndex >= Projects.size())
+        return;
+    m_projectToRename = aProjectIndex;
+    openNamePanel(Projects.at(aProjectIndex).Name);
 }
 
 QString ProjectsScene::DocumentItemName(const PendingDocument &document)
@@ -117,6 +169,7 @@ void ProjectsScene::AddDocumentToProject(int aProjectIndex)
     }
     DocumentToSave.reset();
     PAVOToSave.reset();
+    m_chosenProject.reset();
     ProjectSelectionPanel.setActive(false);
     UpdatesProjectsFile();
 }
@@ -148,7 +201,7 @@ void ProjectsScene::ShowProjectSelectionScreen(const DocumentItemSource *aDocume
     DocumentToSave = PendingDocument{aDocumentLink->projectProductID(), aDocumentLink->projectDocumentTitle(),
                                      aDocumentLink->projectSavePath()};
     PAVOToSave.reset();
-    ProjectSelectionPanel.setActive(true);
+    showOverlay();
     ApplyLocalization(); // the overlay's labels were hidden at the last relabelling
 }
 
@@ -159,23 +212,37 @@ void ProjectsScene::ShowProjectSelectionScreen(const CaseStudyItemSource *aPavoL
     bindOptionalFields();
     PAVOToSave = PendingCaseStudy{aPavoLink->projectSavePath(), aPavoLink->projectCaseStudy()};
     DocumentToSave.reset();
-    ProjectSelectionPanel.setActive(true);
+    showOverlay();
     ApplyLocalization();
 }
 
-void ProjectsScene::CloseProjectSelectionScreen() { ProjectSelectionPanel.setActive(false); }
+void ProjectsScene::showOverlay()
+{
+    if (m_chosenProject) {
+        m_chosenProject.reset(); // a new request starts unmarked
+        CreateList(Projects);
+    }
+    ProjectSelectionPanel.setActive(true);
+}
+
+void ProjectsScene::CloseProjectSelectionScreen()
+{
+    ProjectSelectionPanel.setActive(false);
+    m_chosenProject.reset();
+}
 
 void ProjectsScene::ShowCreateProjectpanel()
 {
-    CreateProjectPanel.setActive(true);
-    ApplyLocalization();
+    m_projectToRename.reset();
+    // One panel at a time: the name panel takes the overlay's place.
+    if (ProjectSelectionPanel.isActive()) {
+        ProjectSelectionPanel.setActive(false);
+        m_overlayUnderNamePanel = true;
+    }
+    openNamePanel(QString());
 }
 
-void ProjectsScene::HideCreateProjectpanel()
-{
-    ifProjectName.setText(QString());
-    CreateProjectPanel.setActive(false);
-}
+void ProjectsScene::HideCreateProjectpanel() { closeNamePanel(); }
 
 void ProjectsScene::ShowLoadingScreen()
 {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -102,24 +103,32 @@ private slots:
         QVERIFY(!scene->LoadingScreen.isActive());
     }
 
-    // Names are taken as typed; an empty one makes nothing and writes nothing.
+    // A name is kept without its outer spaces. An empty one, or one another
+    // project has in any letter case, makes nothing, writes nothing and is
+    // refused under the field, with no second dialog.
     void createProject_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("new name") << "Bridge deck" << QStringList{"My Documents", "Bridge deck"};
-        QTest::newRow("same name again") << "My Documents" << QStringList{"My Documents", "My Documents"};
-        QTest::newRow("spaces count as a name") << "   " << QStringList{"My Documents", "   "};
-        QTest::newRow("empty") << "" << QStringList{"My Documents"};
+        QTest::addColumn<QString>("refusal");
+        const QStringList unchanged{"My Documents"};
+        QTest::newRow("new name") << "Bridge deck" << QStringList{"My Documents", "Bridge deck"} << "";
+        QTest::newRow("outer spaces dropped") << "  Bridge deck " << QStringList{"My Documents", "Bridge deck"} << "";
+        QTest::newRow("taken") << "My Documents" << unchanged << "Такое название уже есть.";
+        QTest::newRow("taken in other letters and spaces") << " my DOCUMENTS " << unchanged << "Такое название уже есть.";
+        QTest::newRow("spaces only") << "   " << unchanged << "Введите название проекта.";
+        QTest::newRow("empty") << "" << unchanged << "Введите название проекта.";
     }
     void createProject()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, titles);
+        QFETCH(QString, refusal);
         ScreenEnv env;
         OverlayFixtureScene *scene = openOverlayScreen(env);
         QVERIFY(scene);
-        useLanguage(env.dataDir(), "ru", {{"lblProjectNameNeeded", "Введите название проекта."}});
+        useLanguage(env.dataDir(), "ru",
+                    {{"lblProjectNameNeeded", "Введите название проекта."}, {"lblProjectNameTaken", "Такое название уже есть."}});
         scene->ShowCreateProjectpanel();
         QVERIFY(scene->CreateProjectPanel.isActive());
         scene->ifProjectName.setText(name);
@@ -130,15 +139,19 @@ private slots:
         QCOMPARE(stored(env).last().Name, titles.last());
         DialogPanel *dialog = scene->dialogPanel();
         QVERIFY(dialog);
-        if (name.isEmpty()) {
+        QVERIFY(dialog->anim.state() != QString("PanelIn"));
+        auto *under = qobject_cast<QQuickItem *>(Screens::instance().findObject("txtProjectNameError"));
+        QVERIFY(under);
+        if (!refusal.isEmpty()) {
             QCOMPARE(fileBytes(projectsFile(env.dataDir())), kDefaultFile);
             QVERIFY(scene->CreateProjectPanel.isActive());
-            QCOMPARE(dialog->txtWarning.text(), QString("Введите название проекта."));
-            QCOMPARE(dialog->anim.state(), QString("PanelIn"));
+            QCOMPARE(scene->txtProjectNameError.text(), refusal);
+            QVERIFY(under->isVisible());
+            QCOMPARE(scene->ifProjectName.text(), name); // left to be corrected
         } else {
             QVERIFY(!scene->CreateProjectPanel.isActive());
             QCOMPARE(scene->ifProjectName.text(), QString());
-            QVERIFY(dialog->anim.state() != QString("PanelIn"));
+            QCOMPARE(scene->txtProjectNameError.text(), QString());
             QVERIFY(stored(env).last().Items.isEmpty());
             QCOMPARE(stored(env).last().Description, QString());
         }
@@ -205,23 +218,51 @@ private slots:
         QCOMPARE(items[0].Name, QString("Volume - 3, No - 7, Roof"));
     }
 
-    // A project made while the overlay is open is listed at once and takes the item.
+    // "New project" in the overlay takes the overlay's place, with the name
+    // field ready for the first key; once made, the overlay comes back with
+    // the new project marked, and it takes the item. A cancelled name panel
+    // gives the overlay back unmarked, its item still pending.
     void projectCreatedInTheOverlayTakesTheItem()
     {
         ScreenEnv env;
+        env.runtime().window().show();
         OverlayFixtureScene *scene = openOverlayScreen(env);
         QVERIFY(scene);
+        const auto chosen = [scene] {
+            QList<bool> out;
+            for (ProjectListItem *t : tiles(scene))
+                out.append(t->chosen());
+            return out;
+        };
+        auto *field = qobject_cast<QQuickItem *>(Screens::instance().findObject("ifProjectName"));
+        QVERIFY(field);
         const SavedDocument sheet("2002", "Chemical Resistance Chart", "/d/cr.pdf");
         scene->ShowProjectSelectionScreen(&sheet);
+
         tap(Screens::instance().findObject("btnNewProjectInOverlay"));
         QVERIFY(scene->CreateProjectPanel.isActive());
+        QVERIFY(!scene->ProjectSelectionPanel.isActive());
+        QVERIFY(field->hasActiveFocus());
+        tap(Screens::instance().findObject("btnCancelProject"));
+        QVERIFY(!scene->CreateProjectPanel.isActive());
+        QVERIFY(scene->ProjectSelectionPanel.isActive());
+        QCOMPARE(chosen(), (QList<bool>{false}));
+
+        tap(Screens::instance().findObject("btnNewProjectInOverlay"));
         scene->ifProjectName.setText("Harbour");
         tap(Screens::instance().findObject("btnCreateProject"));
+        QVERIFY(!scene->CreateProjectPanel.isActive());
         QVERIFY(scene->ProjectSelectionPanel.isActive());
         QCOMPARE(tileTitles(scene), (QStringList{"My Documents", "Harbour"}));
+        QCOMPARE(chosen(), (QList<bool>{false, true}));
         tapTile(scene, 1);
+        QVERIFY(!scene->ProjectSelectionPanel.isActive());
         QCOMPARE(stored(env).at(1).Items.size(), 1);
         QCOMPARE(stored(env).at(1).Items[0].URL, QString("/d/cr.pdf"));
+
+        // The next request starts with no project marked.
+        scene->ShowProjectSelectionScreen(&sheet);
+        QCOMPARE(chosen(), (QList<bool>{false, false}));
     }
 
     void nothingPendingAddsNothingAndClosesTheOverlay()
@@ -444,7 +485,7 @@ private slots:
         QCOMPARE(caption("btnCancel"), QString("Отмена"));
         scene->dialogPanel()->Cancel();
         useLanguage(env.dataDir(), "e", {{"lblOk", "Aceptar"}, {"lblYes", "Sí"}, {"lblCancel", "Cancelar"}});
-        scene->ShowWarning();
+        scene->ShowNotice("lblProjectsSaveFailed", "Your projects could not be saved. Nothing was changed.");
         QCOMPARE(caption("btnAccept"), QString("Aceptar"));
     }
 

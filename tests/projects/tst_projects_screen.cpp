@@ -74,6 +74,71 @@ class TestProjectsScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    // Any project, the first included, is renamed from its view; the panel
+    // opens on the name with the field ready for keys. A name another
+    // project has (letter case and outer spaces aside) or an empty one is
+    // refused under the field and changes nothing.
+    void renameProject_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("refusal");
+        const QStringList unchanged{"My Documents", "Site"};
+        QTest::newRow("first project") << 0 << "Workshop" << QStringList{"Workshop", "Site"} << "";
+        QTest::newRow("outer spaces dropped") << 1 << "  Pier 4 " << QStringList{"My Documents", "Pier 4"} << "";
+        QTest::newRow("own name in other letters") << 1 << "SITE" << QStringList{"My Documents", "SITE"} << "";
+        QTest::newRow("taken") << 1 << " my documents " << unchanged << "us taken";
+        QTest::newRow("taken by a later one") << 0 << "site" << unchanged << "us taken";
+        QTest::newRow("empty") << 0 << "" << unchanged << "us needed";
+        QTest::newRow("spaces only") << 1 << "   " << unchanged << "us needed";
+    }
+    void renameProject()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        QFETCH(QString, refusal);
+        ScreenEnv env;
+        env.runtime().window().show();
+        ProjectsManagement *screen = openProjects(env, {project("My Documents", {item("A", "/d/a.pdf")}), project("Site")});
+        QVERIFY(screen);
+        useLanguage(env.dataDir(), "us", {{"lblProjectNameTaken", "us taken"}, {"lblProjectNameNeeded", "us needed"}});
+        const QByteArray before = fileBytes(projectsFile(env.dataDir()));
+        openProject(screen, index);
+        tap(Screens::instance().findObject("btnRenameProject"));
+        QVERIFY(screen->CreateProjectpanel.isActive());
+        QVERIFY(screen->renaming());
+        QCOMPARE(screen->ifProjectName.text(), (QStringList{"My Documents", "Site"}).at(index));
+        auto *field = qobject_cast<QQuickItem *>(Screens::instance().findObject("ifProjectName"));
+        QVERIFY(field && field->hasActiveFocus());
+
+        screen->ifProjectName.setText(typed);
+        tap(Screens::instance().findObject("btnCreateProject"));
+        QStringList storedNames;
+        for (const Project &p : stored(env))
+            storedNames.append(p.Name);
+        QCOMPARE(storedNames, names);
+        QVERIFY(screen->dialogPanel()->anim.state() != QString("PanelIn"));
+        if (refusal.isEmpty()) {
+            QVERIFY(!screen->CreateProjectpanel.isActive());
+            QCOMPARE(screen->projectView()->txtTitle.text(), names.at(index));
+            QCOMPARE(tiles(screen).at(index)->txtTitle.text(), names.at(index));
+            QCOMPARE(stored(env).at(index).Items.size(), index == 0 ? 1 : 0); // the items stay
+        } else {
+            QCOMPARE(fileBytes(projectsFile(env.dataDir())), before);
+            QVERIFY(screen->CreateProjectpanel.isActive());
+            QCOMPARE(screen->txtProjectNameError.text(), refusal);
+            // Cancelled, the next new project starts on an empty panel.
+            tap(Screens::instance().findObject("btnCancelProject"));
+            QVERIFY(!screen->CreateProjectpanel.isActive());
+            screen->ShowCreateProjectpanel();
+            QVERIFY(!screen->renaming());
+            QCOMPARE(screen->ifProjectName.text(), QString());
+            QCOMPARE(screen->txtProjectNameError.text(), QString());
+        }
+    }
+
     void listAndDeleteControls()
     {
         ScreenEnv env;
