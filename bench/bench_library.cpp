@@ -64,7 +64,7 @@ const QStringList kContent = QStringLiteral(
     "conveyor roller pulley drum belt scrubber clarifier digester evaporator condenser heat exchanger "
     "tube sheet water box cooling tower boiler feed condensate turbine propeller rudder hull deck "
     "ballast bilge wear plate liner bucket excavator crusher mill grinder classifier thickener "
-    "certificate approval standard method procedure datasheet specification revision edition "
+    "certificate approval standard method procedure datasheet tolerance revision edition "
     "operator applicator supervisor contractor inspector engineer owner plant site shutdown outage "
     "downtime lifetime warranty guarantee performance efficiency energy saving loss gain cost "
     "resistência abrasão temperatura revestimento résistance température revêtement Beständigkeit "
