@@ -179,15 +179,38 @@ ExtractedText LibraryIndex::extractText(const QString &pdfPath)
     return text;
 }
 
+namespace {
+
+// One statement that names a document by its key.
+bool execForKey(QSqlQuery &q, const QString &sql, const QString &key)
+{
+    if (!q.prepare(sql))
+        return false;
+    q.addBindValue(key);
+    return q.exec();
+}
+
+// Ends a document's transaction: committed when every statement went
+// through, else rolled back with the reason in the log.
+bool finish(QSqlDatabase &db, const QSqlQuery &q, bool ok)
+{
+    if (!ok) {
+        Log::write(QStringLiteral("Library index: ") + q.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+} // namespace
+
 bool LibraryIndex::store(const QString &key, qint64 size, qint64 modified, const ExtractedText &text)
 {
     QSqlDatabase db = database();
     if (!db.transaction())
         return false;
     QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral("DELETE FROM pages WHERE key = ?"));
-    q.addBindValue(key);
-    ok = ok && q.exec();
+    bool ok = execForKey(q, QStringLiteral("DELETE FROM pages WHERE key = ?"), key);
     ok = ok && q.prepare(QStringLiteral("INSERT INTO pages(body, key, page) VALUES(?, ?, ?)"));
     for (qsizetype page = 0; ok && page < text.pages.size(); ++page) {
         q.addBindValue(text.pages.at(page));
@@ -203,12 +226,7 @@ bool LibraryIndex::store(const QString &key, qint64 size, qint64 modified, const
     q.addBindValue(text.failure.isEmpty() ? 1 : 0);
     q.addBindValue(text.failure);
     ok = ok && q.exec();
-    if (!ok) {
-        Log::write(QStringLiteral("Library index: ") + q.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    return finish(db, q, ok);
 }
 
 bool LibraryIndex::remove(const QString &key)
@@ -217,17 +235,9 @@ bool LibraryIndex::remove(const QString &key)
     if (!db.transaction())
         return false;
     QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral("DELETE FROM pages WHERE key = ?"));
-    q.addBindValue(key);
-    ok = ok && q.exec();
-    ok = ok && q.prepare(QStringLiteral("DELETE FROM files WHERE key = ?"));
-    q.addBindValue(key);
-    ok = ok && q.exec();
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    const bool ok = execForKey(q, QStringLiteral("DELETE FROM pages WHERE key = ?"), key)
+                    && execForKey(q, QStringLiteral("DELETE FROM files WHERE key = ?"), key);
+    return finish(db, q, ok);
 }
 
 QHash<QString, IndexedFile> LibraryIndex::files() const
