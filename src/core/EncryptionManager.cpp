@@ -1,9 +1,7 @@
 #include "EncryptionManager.h"
 
+#include "LibraryFunctions.h"
 #include "Settings.h"
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -28,12 +26,13 @@ std::optional<QByteArray> fromBase64(const QString &text)
 
 QString libraryError()
 {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const CryptoFunctions &lib = CryptoFunctions::get();
+    const unsigned long code = lib.ERR_get_error();
+    lib.ERR_clear_error();
     if (code == 0)
         return QStringLiteral("cipher failure");
     char text[256];
-    ERR_error_string_n(code, text, sizeof text);
+    lib.ERR_error_string_n(code, text, sizeof text);
     return QString::fromLatin1(text);
 }
 
@@ -41,28 +40,32 @@ QString libraryError()
 std::optional<QByteArray> aes(bool encrypt, const QByteArray &input, const QByteArray &key, const QByteArray &iv,
                               QString *error)
 {
-    const EVP_CIPHER *cipher = EVP_aes_256_cbc();
-    if (key.size() != EVP_CIPHER_get_key_length(cipher))
+    const CryptoFunctions &lib = CryptoFunctions::get();
+    if (!lib.loaded)
+        return fail(error, QStringLiteral("libcrypto could not be loaded"));
+    const EVP_CIPHER *cipher = lib.EVP_aes_256_cbc();
+    if (key.size() != lib.EVP_CIPHER_get_key_length(cipher))
         return fail(error, QStringLiteral("key is not 32 bytes long"));
-    if (iv.size() != EVP_CIPHER_get_iv_length(cipher))
+    if (iv.size() != lib.EVP_CIPHER_get_iv_length(cipher))
         return fail(error, QStringLiteral("initialisation vector is not 16 bytes long"));
 
-    ERR_clear_error();
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    lib.ERR_clear_error();
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(lib.EVP_CIPHER_CTX_free)> ctx(lib.EVP_CIPHER_CTX_new(),
+                                                                           lib.EVP_CIPHER_CTX_free);
     const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *v = reinterpret_cast<const unsigned char *>(iv.constData());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
+    if (!ctx || lib.EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
         return fail(error, libraryError());
 
-    QByteArray out(input.size() + EVP_CIPHER_get_block_size(cipher), Qt::Uninitialized);
+    QByteArray out(input.size() + lib.EVP_CIPHER_get_block_size(cipher), Qt::Uninitialized);
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char *>(input.constData()),
+    if (lib.EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char *>(input.constData()),
                          int(input.size()))
             != 1
-        || EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1)
-        return fail(error, encrypt ? libraryError() : (ERR_clear_error(), QStringLiteral("bad padding")));
+        || lib.EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1)
+        return fail(error, encrypt ? libraryError() : (lib.ERR_clear_error(), QStringLiteral("bad padding")));
     out.resize(written + last);
     return out;
 }

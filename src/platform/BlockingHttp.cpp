@@ -12,9 +12,13 @@ namespace tvx {
 BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &url, const HeaderList &headers,
                                        const QByteArray &body)
 {
-    curl::ensureGlobalInit();
     BlockingResponse response;
-    CURL *easy = curl_easy_init();
+    const CurlFunctions *lib = curl::open();
+    if (!lib) {
+        response.errorText = QStringLiteral("libcurl could not be loaded");
+        return response;
+    }
+    CURL *easy = lib->easy_init();
     if (!easy) {
         response.errorText = QStringLiteral("Could not start the request");
         return response;
@@ -25,34 +29,34 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
     sink.cap = Settings::instance().maxBodyBytes();
     sink.attach(easy);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(Settings::instance().blockingTimeoutSeconds()));
+    lib->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->easy_setopt(easy, CURLOPT_TIMEOUT, long(Settings::instance().blockingTimeoutSeconds()));
 
     curl_slist *list = nullptr;
     for (const auto &[name, value] : headers)
-        list = curl_slist_append(list, (name + ": " + value).constData());
+        list = lib->slist_append(list, (name + ": " + value).constData());
     if (list)
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+        lib->easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
     const QByteArray verb = method.toUpper();
     if (verb == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        lib->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (verb == "HEAD") {
         // A HEAD answer announces a length it never sends: don't wait for it.
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        lib->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (verb != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
+            lib->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.constData());
         if (verb == "POST" || !body.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            lib->easy_setopt(easy, CURLOPT_POST, 1L);
+            lib->easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+            lib->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         }
     }
 
-    const CURLcode code = curl_easy_perform(easy);
+    const CURLcode code = lib->easy_perform(easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    lib->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK) {
         response.answered = true;
         response.status = int(status);
@@ -65,8 +69,8 @@ BlockingResponse BlockingHttp::request(const QByteArray &method, const QString &
         response.errorText = curl::errorText(code, errorBuffer, sink);
     }
     if (list)
-        curl_slist_free_all(list);
-    curl_easy_cleanup(easy);
+        lib->slist_free_all(list);
+    lib->easy_cleanup(easy);
     return response;
 }
 

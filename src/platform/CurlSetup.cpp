@@ -2,37 +2,42 @@
 
 #include "Settings.h"
 
-#include <mutex>
-
 namespace tvx::curl {
 
-void ensureGlobalInit()
+const CurlFunctions *open()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const CurlFunctions *const library = [] () -> const CurlFunctions * {
+        const CurlFunctions &lib = CurlFunctions::get();
+        if (!lib.loaded)
+            return nullptr;
+        lib.global_init(CURL_GLOBAL_DEFAULT);
+        return &lib;
+    }();
+    return library;
 }
 
 void applyCommonOptions(CURL *easy, const QByteArray &url)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    const CurlFunctions &lib = CurlFunctions::get();
+    lib.easy_setopt(easy, CURLOPT_URL, url.constData());
+    lib.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // A chain that starts on https stays on https.
     const bool secure = url.left(8).toLower() == "https://";
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tervoxa/0.1");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    lib.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    lib.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(easy, CURLOPT_USERAGENT, "Tervoxa/0.1");
+    lib.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // Nothing waits forever: a host that accepts and stays silent, or drips a
     // byte a second, is given up after the stall limit; a slow but moving
     // download goes on.
     const long stall = Settings::instance().stallTimeoutSeconds();
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stall);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
+    lib.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stall);
+    lib.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    lib.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
 }
 
 size_t Sink::onBody(char *data, size_t size, size_t count, void *self)
@@ -78,19 +83,20 @@ size_t Sink::onHeader(char *data, size_t size, size_t count, void *self)
 
 void Sink::attach(CURL *easy)
 {
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Sink::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    const CurlFunctions &lib = CurlFunctions::get();
+    lib.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink::onBody);
+    lib.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    lib.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Sink::onHeader);
+    lib.easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (cap > 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(cap));
+        lib.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(cap));
 }
 
 QString errorText(CURLcode code, const char *detail, const Sink &sink)
 {
     if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
         return QStringLiteral("Answer larger than the limit of %1 bytes").arg(sink.cap);
-    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    QString text = QString::fromUtf8(CurlFunctions::get().easy_strerror(code));
     if (detail && *detail)
         text += QStringLiteral(": ") + QString::fromUtf8(detail).trimmed();
     return text;

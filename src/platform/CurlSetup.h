@@ -5,7 +5,7 @@
 #include <QPair>
 #include <QString>
 
-#include <curl/curl.h>
+#include "LibraryFunctions.h"
 
 #include <functional>
 
@@ -16,7 +16,9 @@ namespace tvx::curl {
 // than kStallBytesPerSecond for StallTimeoutSeconds ends the transfer.
 constexpr long kStallBytesPerSecond = 16;
 void applyCommonOptions(CURL *easy, const QByteArray &url);
-void ensureGlobalInit();
+// libcurl, opened and initialised at the first call; null when it cannot be
+// loaded. The rest of this file is for transfers it started.
+const CurlFunctions *open();
 
 // Collects the body up to a cap, the status line and the content type.
 struct Sink

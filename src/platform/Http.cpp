@@ -30,14 +30,14 @@ struct HttpTransfer
     ~HttpTransfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            CurlFunctions::get().easy_cleanup(easy);
     }
 
     void finish(CURLcode code)
     {
         HttpRequest &r = *request;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        CurlFunctions::get().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r.m_contentType = sink.contentType;
         r.m_statusLine = sink.statusLine;
         r.m_reportedSize = sink.contentLength;
@@ -67,6 +67,7 @@ namespace {
 // and the frame loop is asked for a frame at once.
 struct MultiState
 {
+    const CurlFunctions &lib = CurlFunctions::get();
     CURLM *multi = nullptr;
     std::vector<std::unique_ptr<HttpTransfer>> transfers;
     struct Watch
@@ -79,21 +80,20 @@ struct MultiState
 
     MultiState()
     {
-        curl::ensureGlobalInit();
-        multi = curl_multi_init();
-        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &MultiState::onSocket);
-        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &MultiState::onTimer);
-        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        multi = lib.multi_init();
+        lib.multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &MultiState::onSocket);
+        lib.multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        lib.multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &MultiState::onTimer);
+        lib.multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     }
     ~MultiState()
     {
         for (auto &t : transfers)
-            curl_multi_remove_handle(multi, t->easy);
+            lib.multi_remove_handle(multi, t->easy);
         transfers.clear();
         watches.clear();
         timer.reset();
-        curl_multi_cleanup(multi);
+        lib.multi_cleanup(multi);
     }
 
     QTimer &curlTimer()
@@ -161,7 +161,7 @@ struct MultiState
     void act(curl_socket_t socket, int events)
     {
         int running = 0;
-        curl_multi_socket_action(multi, socket, events, &running);
+        lib.multi_socket_action(multi, socket, events, &running);
         collect();
     }
 
@@ -170,18 +170,18 @@ struct MultiState
     {
         bool finished = false;
         int queued = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg *msg = lib.multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             void *priv = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+            lib.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
             static_cast<HttpTransfer *>(priv)->finish(msg->data.result);
             finished = true;
         }
         for (auto it = transfers.begin(); it != transfers.end();) {
             HttpTransfer &t = **it;
             if (t.request->isDone() || t.request.use_count() == 1) {
-                curl_multi_remove_handle(multi, t.easy);
+                lib.multi_remove_handle(multi, t.easy);
                 it = transfers.erase(it);
             } else {
                 ++it;
@@ -192,7 +192,8 @@ struct MultiState
     }
 };
 
-// Made by the first request: a frame or a cancel before it loads nothing of libcurl.
+// Made by the first request that could open libcurl: a frame or a cancel
+// before it loads nothing of libcurl.
 std::unique_ptr<MultiState> &existingState()
 {
     static std::unique_ptr<MultiState> s;
@@ -222,10 +223,16 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
         request->m_error = QStringLiteral("Asynchronous requests start on the UI thread");
         return request;
     }
+    const CurlFunctions *lib = curl::open();
+    if (!lib) {
+        request->m_outcome = HttpOutcome::NetworkError;
+        request->m_error = QStringLiteral("libcurl could not be loaded");
+        return request;
+    }
     auto t = std::make_unique<HttpTransfer>();
     t->request = request;
     t->url = url.toUtf8();
-    t->easy = curl_easy_init();
+    t->easy = lib->easy_init();
     t->sink.cap = Settings::instance().maxBodyBytes();
     if (maxBytes > 0)
         t->sink.cap = qMin(t->sink.cap, maxBytes);
@@ -242,18 +249,18 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
     // A file is fetched as it is, not asked compressed: the bytes that arrive
     // are then the ones the answer announced, which tells a whole file.
     if (writer)
-        curl_easy_setopt(t->easy, CURLOPT_ACCEPT_ENCODING, nullptr);
+        lib->easy_setopt(t->easy, CURLOPT_ACCEPT_ENCODING, nullptr);
     t->sink.attach(t->easy);
-    curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
+    lib->easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    lib->easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
     if (postBody) {
         t->postBody = *postBody;
-        curl_easy_setopt(t->easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDS, t->postBody.constData());
-        curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->postBody.size()));
+        lib->easy_setopt(t->easy, CURLOPT_POST, 1L);
+        lib->easy_setopt(t->easy, CURLOPT_POSTFIELDS, t->postBody.constData());
+        lib->easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->postBody.size()));
     }
     MultiState &s = state();
-    if (curl_multi_add_handle(s.multi, t->easy) != CURLM_OK) {
+    if (lib->multi_add_handle(s.multi, t->easy) != CURLM_OK) {
         request->m_outcome = HttpOutcome::NetworkError;
         request->m_error = QStringLiteral("Could not start the request");
         return request;
@@ -341,7 +348,7 @@ void Http::cancelAll()
     if (!s)
         return;
     for (auto &t : s->transfers)
-        curl_multi_remove_handle(s->multi, t->easy);
+        s->lib.multi_remove_handle(s->multi, t->easy);
     s->transfers.clear();
     if (s->timer)
         s->timer->stop();
