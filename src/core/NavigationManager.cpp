@@ -15,9 +15,11 @@ NavigationManager::NavigationManager(QObject *parent) : Controller(parent) {}
 
 QString NavigationManager::tabOfScreen(const QString &screenName)
 {
-    // The series list and the product list below it are both "home".
+    // The series list, the product list below it and the product search are
+    // all the catalogue, "home".
     static const QHash<QString, QString> tabs{{QStringLiteral("SeriesSelectionScreen"), QStringLiteral("btnHome")},
                                               {QStringLiteral("ProductSelectionScreen"), QStringLiteral("btnHome")},
+                                              {QStringLiteral("SearchProductScene"), QStringLiteral("btnHome")},
                                               {QStringLiteral("ProjectsManagement"), QStringLiteral("btnDownloads")},
                                               {QStringLiteral("PAVO_SearchScene"), QStringLiteral("btnPAVOSearch")},
                                               {QStringLiteral("FindDistributorScene"), QStringLiteral("btnFindDistributor")},
@@ -25,12 +27,22 @@ QString NavigationManager::tabOfScreen(const QString &screenName)
     return tabs.value(screenName);
 }
 
+QString NavigationManager::tabOfScreens(const QStringList &openScreens)
+{
+    // A screen opened on top (the product page) has no tab of its own: the
+    // tab of the screen under it, the one the user came from, stays marked.
+    for (auto it = openScreens.crbegin(); it != openScreens.crend(); ++it)
+        if (const QString tab = tabOfScreen(*it); !tab.isEmpty())
+            return tab;
+    return {};
+}
+
 void NavigationManager::start()
 {
     // The shared state lives on the long-lived object; the bar only reads it.
     m_manager = AppManager::find();
     // Controllers start once their screen is the active one.
-    const QString tab = tabOfScreen(Screens::instance().activeScreenName());
+    const QString tab = tabOfScreens(Screens::instance().openScreenNames());
     if (tab != m_currentTab) {
         m_currentTab = tab;
         emit currentTabChanged();

@@ -16,8 +16,9 @@ class NavigationManager : public tvx::Controller
 {
     Q_OBJECT
     QML_ELEMENT
-    // The object name of the bottom bar's tab of the screen the bar is on;
-    // empty on a screen without a tab of its own.
+    // The object name of the bottom bar's tab of the screen the bar is on, or
+    // of the screen under it when that one is opened on top (the product
+    // page); empty on a screen without a tab of its own.
     Q_PROPERTY(QString currentTab READ currentTab NOTIFY currentTabChanged)
 
 public:
@@ -62,6 +63,9 @@ public:
     QString currentTab() const { return m_currentTab; }
     // The tab of screen `screenName`, empty for a screen without one.
     static QString tabOfScreen(const QString &screenName);
+    // The tab to mark over the open screens (bottom first): the top screen's,
+    // else that of the nearest screen under it that has one.
+    static QString tabOfScreens(const QStringList &openScreens);
 
 signals:
     void currentTabChanged();

@@ -318,6 +318,41 @@ private slots:
         }
     }
 
+    // The product page goes on top of the screen it was chosen from and has
+    // no tab of its own: its bar marks the tab the user came from.
+    void aScreenOnTopMarksTheTabItCameFrom_data()
+    {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("from the product list") << "ProductSelectionScreen" << "btnHome";
+        QTest::newRow("from the product search") << "SearchProductScene" << "btnHome";
+        QTest::newRow("from the case-study search") << "PAVO_SearchScene" << "btnPAVOSearch";
+        QTest::newRow("from a screen without a tab") << "TicketsScreen" << "";
+    }
+    void aScreenOnTopMarksTheTabItCameFrom()
+    {
+        QFETCH(QString, under);
+        QFETCH(QString, tab);
+        test::ScreenEnv env;
+        Reachability::setOverride(true);
+        QVERIFY(env.openScreen(under));
+        Screens::instance().openOnTop(QStringLiteral("ProductScene"));
+        QVERIFY(test::stepUntil([] { return Screens::instance().activeScreenName() == "ProductScene"; }));
+        stepFrames(2);
+        NavigationManager *top = nullptr;
+        for (Controller *c : controllersUnder(Screens::instance().openScreens().constLast()))
+            if (auto *n = qobject_cast<NavigationManager *>(c))
+                top = n;
+        QVERIFY(top);
+        QCOMPARE(top->currentTab(), tab);
+        const QStringList tabs{"btnHome", "btnDownloads", "btnPAVOSearch", "btnFindDistributor", "btnContact"};
+        for (const QString &name : tabs) {
+            Button *button = buttonNamed(top, name);
+            QVERIFY(button && button->object());
+            QCOMPARE(button->object()->property("current").toBool(), name == tab);
+        }
+    }
+
     void searchHandsTheFieldTextOnEvenWhenEmpty_data()
     {
         QTest::addColumn<QString>("words");
