@@ -67,19 +67,23 @@ Item {
                     font.pixelSize: 20
                     color: "white"
                 }
-                // Translations run longer than the English words: two lines.
+                // Words stay whole: a caption that runs long takes a second
+                // line, and a word wider than the tab a smaller size.
                 Text {
                     id: captionLabel
                     objectName: control.captionName
-                    width: control.width - 6
+                    width: control.width - 4
+                    height: 2 * Theme.fontCaption + 4
                     anchors.horizontalCenter: parent.horizontalCenter
                     horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignTop
                     text: captionText.text
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                     maximumLineCount: 2
-                    elide: Text.ElideRight
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: Theme.fontCaptionSmallest
                     lineHeight: 0.95
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontCaption
                     font.weight: control.current ? Font.Bold : Font.Medium
                     color: control.current ? "white" : "#d6e4f5"
                 }
@@ -148,15 +152,16 @@ Item {
                     inputMethodHints: Qt.ImhNoPredictiveText
                     onAccepted: nav.SearchProducts()
 
-                    // The hint is a label of its own so that it is translated;
-                    // it fades rather than hides, so a language change reaches
-                    // it while words are typed too.
+                    // The hint reads from the language file itself, as the
+                    // tabs' captions do, so that it is the same on every screen
+                    // and follows a language change while words are typed too.
+                    LanguageText { id: hintText; key: "lblSearchProducts"; fallback: "Search products" }
                     Text {
                         id: searchHint
                         objectName: "lblSearchProducts"
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         leftPadding: search.leftPadding
-                        text: "Search products"
+                        text: hintText.text
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
@@ -426,7 +431,8 @@ Item {
                 current: nav.currentTab === objectName
                 glyph: "\u25A4"
                 caption: "Case studies"
-                captionName: "lblPAVOSearch"
+                // A tab's caption of its own, shorter than the screen's heading.
+                captionName: "lblTabPAVOSearch"
                 onClicked: nav.OpenPAVOSearch()
             }
             NavButton {
@@ -434,7 +440,7 @@ Item {
                 current: nav.currentTab === objectName
                 glyph: "\u25CE"
                 caption: "Distributors"
-                captionName: "lblFindDistributor"
+                captionName: "lblTabFindDistributor"
                 onClicked: nav.OpenDistributorFinder()
             }
             NavButton {

@@ -21,6 +21,10 @@ QtObject {
     // desktop window the column stays readable and sits in the middle.
     readonly property int contentMaxWidth: 720
 
+    // Captions under the bottom bar's icons; a long word may go down to
+    // the smallest size, never below.
+    readonly property int fontCaption: 11
+    readonly property int fontCaptionSmallest: 9
     readonly property int fontSmall: 13
     readonly property int fontBody: 15
     readonly property int fontTitle: 19

@@ -9,6 +9,9 @@
 #include "PreferenceStore.h"
 #include "Reachability.h"
 #include "Screens.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 #include "Settings.h"
 #include "UserNotice.h"
 
@@ -59,6 +62,14 @@ ScreenEnv::ScreenEnv()
 }
 
 ScreenEnv::~ScreenEnv() { m_runtime.reset(); }
+
+void ScreenEnv::layOutAt(QSize size)
+{
+    // A window that is not shown gets no resize event: its content item,
+    // which holds the screens, is sized by hand.
+    m_runtime->window().resize(size);
+    m_runtime->container()->setSize(QSizeF(size));
+}
 
 bool ScreenEnv::openScreen(const QString &name)
 {

@@ -40,6 +40,9 @@ public:
 
     // Opens `name` and steps until it is the active screen and has started.
     bool openScreen(const QString &name);
+    // Lays the screens out at `size` without showing the window (a shown
+    // window's textures outlive the test under LeakSanitizer).
+    void layOutAt(QSize size);
 
 private:
     std::unique_ptr<Runtime> m_runtime;

@@ -38,8 +38,8 @@ Button *buttonNamed(NavigationManager *nav, const QString &name)
 
 // The language-file key of each control's accessible name.
 const QHash<QString, QString> kNameKeys{
-    {"btnHome", "lblHome"},           {"btnDownloads", "lblProjects"},       {"btnPAVOSearch", "lblPAVOSearch"},
-    {"btnFindDistributor", "lblFindDistributor"}, {"btnContact", "lblContacts"}, {"btnHomeTop", "lblNavHomeTop"},
+    {"btnHome", "lblHome"},           {"btnDownloads", "lblProjects"},       {"btnPAVOSearch", "lblTabPAVOSearch"},
+    {"btnFindDistributor", "lblTabFindDistributor"}, {"btnContact", "lblContacts"}, {"btnHomeTop", "lblNavHomeTop"},
     {"imp_ProductSearch", "lblSearchProducts"},   {"btnSearchProducts", "lblNavSearch"},
     {"btnSettings", "lblNavSettings"}, {"btnMenu", "lblMenu"},          {"btnMenuGallery", "lblGallery"},
     {"btnMenuTickets", "lblSupport"}, {"btnMenuPAVOGenerator", "lblSubmitPAVO"}, {"btnMenuLibrary", "lblLibrary"}};
@@ -89,6 +89,38 @@ QString accessibleName(QQuickItem *item)
 bool wasOpened(const QString &screen)
 {
     return Screens::instance().activeScreenName() == screen || Log::contains("Unknown screen: " + screen);
+}
+
+// The text of `key` in the demo services' language file `code`.
+QString textOf(const QString &code, const QString &key)
+{
+    QFile f(QStringLiteral(TVX_DEMO_LANGUAGES "/loc_%1.json").arg(code));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object().value(key).toObject().value("Text").toString();
+}
+
+// A label read whole: not elided, within its line limit, no word wider than
+// the label, and its words drawn inside `box` (scene coordinates).
+void checkWhole(QQuickItem *label, const QRectF &box, const QString &what)
+{
+    const QString text = label->property("text").toString();
+    const QString about = QString("%1 '%2': %3x%4 of %5x%6, %7 lines").arg(what, text)
+                              .arg(label->property("contentWidth").toReal()).arg(label->property("contentHeight").toReal())
+                              .arg(label->width()).arg(label->height()).arg(label->property("lineCount").toInt());
+    QVERIFY2(!text.trimmed().isEmpty(), qPrintable(about));
+    QVERIFY2(!label->property("truncated").toBool(), qPrintable(about));
+    QVERIFY2(label->property("contentWidth").toReal() <= label->width() + 0.5, qPrintable(about));
+    const int limit = label->property("maximumLineCount").toInt();
+    QVERIFY2(label->property("lineCount").toInt() <= limit, qPrintable(about));
+    const qreal left = label->property("leftPadding").toReal();
+    const int align = label->property("horizontalAlignment").toInt();
+    const qreal w = label->property("contentWidth").toReal(), h = label->property("contentHeight").toReal();
+    const qreal x = align == Qt::AlignHCenter ? (label->width() - w) / 2 : left;
+    const QRectF words = label->mapRectToScene(QRectF(x, (label->height() - h) / 2, w, h));
+    QVERIFY2(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(words),
+             qPrintable(about + QString(" at %1,%2 in %3,%4 %5x%6").arg(words.x()).arg(words.y()).arg(box.x()).arg(box.y())
+                                    .arg(box.width()).arg(box.height())));
 }
 
 } // namespace
@@ -275,6 +307,62 @@ private slots:
         const QRectF words = hint->mapRectToScene(QRectF(0, (hint->height() - hint->property("contentHeight").toReal()) / 2,
                                                         hint->property("contentWidth").toReal(), hint->property("contentHeight").toReal()));
         QVERIFY2(box.contains(words), qPrintable(QString("%1 in %2").arg(words.width()).arg(box.width())));
+    }
+
+    // The bottom bar's captions and the search field's hint are read whole in
+    // every language the app is served in, from the smallest phone to a
+    // desktop window: words are not cut, no caption runs out of its tab or
+    // onto the next, and the tabs sit side by side without overlapping.
+    void barCaptionsAreWholeAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        const QStringList files = QDir(QStringLiteral(TVX_DEMO_LANGUAGES)).entryList({"loc_*.json"}, QDir::Files);
+        QVERIFY(files.size() >= 6);
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &file : files) {
+                const QString code = file.mid(4, file.size() - 9);
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+            }
+    }
+    void barCaptionsAreWholeAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        test::ScreenEnv env;
+        Reachability::setOverride(true);
+        QDir().mkpath(env.dataDir() + "/Loc/txt");
+        QVERIFY(QFile::copy(QStringLiteral(TVX_DEMO_LANGUAGES "/loc_%1.json").arg(code),
+                            env.dataDir() + "/Loc/txt/loc_" + code + ".txt"));
+        env.layOutAt(QSize(width, 700));
+        QVERIFY(env.openScreen("NavBarFixture"));
+        useLanguage(code);
+        QVERIFY(test::stepUntil([&] {
+            auto *bar = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar"));
+            return bar && bar->width() == width;
+        }));
+        const QHash<QString, QQuickItem *> controls = barControls();
+
+        QList<QRectF> tabs;
+        for (const QString &name : {"btnHome", "btnDownloads", "btnPAVOSearch", "btnFindDistributor", "btnContact"}) {
+            QQuickItem *tab = controls.value(name);
+            QVERIFY2(tab, qPrintable(name));
+            const QRectF box = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+            for (const QRectF &other : std::as_const(tabs))
+                QVERIFY2(!other.intersects(box), qPrintable(name));
+            tabs.append(box);
+            QQuickItem *caption = nullptr;
+            for (QQuickItem *t : tab->findChildren<QQuickItem *>())
+                if (t->inherits("QQuickText") && t->objectName().startsWith("lbl"))
+                    caption = t;
+            QVERIFY2(caption, qPrintable(name));
+            checkWhole(caption, box, name);
+        }
+        auto *hint = qobject_cast<QQuickItem *>(Screens::instance().findObject("lblSearchProducts"));
+        QQuickItem *field = controls.value("imp_ProductSearch");
+        QVERIFY(hint && field);
+        QCOMPARE(hint->property("text").toString(), textOf(code, "lblSearchProducts"));
+        checkWhole(hint, field->mapRectToScene(QRectF(0, 0, field->width(), field->height())), "search hint");
     }
 
     // The bottom bar marks the tab of the screen it is on, and its captions

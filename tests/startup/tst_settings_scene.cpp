@@ -233,7 +233,7 @@ private slots:
         // The screen's own labels and the navigation bar's captions and search hint.
         const QList<std::pair<const char *, QString>> labels{
             {"lblSettings", "Настройки"}, {"lblLanguage", "Язык"},           {"lblHome", "Главная"},
-            {"lblProjects", "Мои проекты"}, {"lblPAVOSearch", "Примеры"},    {"lblFindDistributor", "Дистрибьюторы"},
+            {"lblProjects", "Мои проекты"}, {"lblTabPAVOSearch", "Примеры"}, {"lblTabFindDistributor", "Где купить"},
             {"lblContacts", "Контакты"},  {"lblSearchProducts", "Поиск продуктов"}};
         QJsonObject us, ru;
         for (const auto &[key, text] : labels) {
