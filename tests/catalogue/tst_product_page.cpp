@@ -86,6 +86,15 @@ private slots:
             << "See the guide</a>." << "<br> \u2022 Read more</a><br><br>";
         QTest::newRow("whitespace of any kind before the a")
             << "<p>A <\ta href=\"file:///etc/passwd\">x</a> B <\r\n a\nhref='y'>z</a></p>" << "A x</a> B z</a>" << "";
+        // Taking out one tag must not leave another behind.
+        QTest::newRow("a tag made by taking out an inner one")
+            << "<p>A <<a>a href=\"https://x.example\">link</a></p><ul><li><\n<A>a href=y>m</a></li></ul>"
+            << "A link</a>" << "<br> \u2022 m</a><br><br>";
+        QTest::newRow("nested three deep") << "<p><<<a>a>A href='y'>B</p>" << "B" << "";
+        QTest::newRow("nested thousands deep")
+            << "<p>" + QString("<").repeated(4000) + QString("a>").repeated(4000) + "C</p>" << "C" << "";
+        QTest::newRow("other tags and lone brackets stay")
+            << "<p>1 < 2, <b>b</b> <<i>x</i> a>b <abbr>y</p>" << "1 < 2, <b>b</b> <<i>x</i> a>b y" << "";
         QTest::newRow("replacements are case-sensitive") << "<P>Upper</P><br>rest" << "<P>Upper</P>" << "rest";
         QTest::newRow("both rule forms removed") << "<p>A<hr />B<hr/>C</p>" << "ABC" << "";
     }
