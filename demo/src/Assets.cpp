@@ -42,7 +42,8 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, QString *error
 }
 
 // An industrial-looking picture: a steel-toned gradient, a few machine parts
-// drawn as shapes, and the title on a band at the bottom.
+// drawn as shapes, and the title and caption, when it has them, on a band at
+// the bottom.
 QImage drawPicture(const ImageSpec &design)
 {
     QRandomGenerator rng(design.seed);
@@ -83,6 +84,10 @@ QImage drawPicture(const ImageSpec &design)
         }
     }
 
+    if (design.title.isEmpty() && design.caption.isEmpty()) {
+        p.end();
+        return img;
+    }
     const int band = h / 4;
     p.fillRect(QRect(0, h - band, w, band), QColor(10, 30, 60, 200));
     QFont font(QStringLiteral("DejaVu Sans"));

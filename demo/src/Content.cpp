@@ -345,8 +345,8 @@ void Content::buildProductMedia()
         const QString slug = sv["slug"].toString();
         const QString rel = base + QStringLiteral("series/") + slug + QStringLiteral(".jpg");
         const QSize full(960, 720), medium(300, 225), thumb(150, 150);
-        m_images.append({Folder::ProductMedia + rel, sv["name"].toString(), sv["short_description"].toString(), full,
-                         seedOf(slug),
+        // Catalogue pictures are photographs: the app writes the names under them, in the user's language.
+        m_images.append({Folder::ProductMedia + rel, QString(), QString(), full, seedOf(slug),
                          {{Folder::ProductMedia + sized(rel, medium), medium}, {Folder::ProductMedia + sized(rel, thumb), thumb}}});
         m_productImages.insert(slug, QJsonArray{QJsonObject{
                                          {"id", 100 + sv["id"].toInt()},
@@ -372,8 +372,7 @@ void Content::buildProductMedia()
             const QSize full = small ? QSize(600, 450) : QSize(960, 720);
             const QSize large(800, 600), medium(300, 225), thumb(150, 150);
             const QString rel = base + QStringLiteral("products/%1/%1-%2.jpg").arg(number).arg(k);
-            ImageSpec img{Folder::ProductMedia + rel, name, english["views"][k - 1].toString(), full,
-                          seedOf(number + QString::number(k)), {}};
+            ImageSpec img{Folder::ProductMedia + rel, QString(), QString(), full, seedOf(number + QString::number(k)), {}};
             QJsonObject sizes{{"thumbnail", sizeEntry(m_productMedia + sized(rel, thumb), thumb, "image/jpeg")},
                               {"medium", sizeEntry(m_productMedia + sized(rel, medium), medium, "image/jpeg")}};
             img.copies = {{Folder::ProductMedia + sized(rel, thumb), thumb}, {Folder::ProductMedia + sized(rel, medium), medium}};
@@ -390,7 +389,7 @@ void Content::buildProductMedia()
                              .arg(1 + id % 28, 2, 10, QLatin1Char('0')).arg(id % 60, 2, 10, QLatin1Char('0'))},
                 {"slug", QStringLiteral("%1-%2").arg(number).arg(k)},
                 {"type", "attachment"},
-                {"title", QJsonObject{{"rendered", QStringLiteral("%1 %2").arg(name).arg(k)}}},
+                {"title", QJsonObject{{"rendered", QStringLiteral("%1 \u2013 %2").arg(name, english["views"][k - 1].toString())}}},
                 {"media_type", "image"},
                 {"mime_type", "image/jpeg"},
                 {"post", wpId},

@@ -56,14 +56,14 @@ Rectangle {
                 color: Theme.primary
                 font.pixelSize: Theme.fontHeading
                 font.weight: Font.DemiBold
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
             }
             Text {
                 objectName: "txtSeriesSubtitle"
                 Layout.fillWidth: true
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSmall
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
             }
         }
         Rectangle {

@@ -59,9 +59,9 @@ AbstractButton {
             color: Theme.text
             font.pixelSize: Theme.fontBody + 1
             font.weight: Font.DemiBold
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
+            // Whole, on as many lines as it takes; a word longer than the
+            // line ("Высокотемпературная") breaks inside rather than run out.
+            wrapMode: Text.Wrap
         }
         Text {
             text: "\u203a"

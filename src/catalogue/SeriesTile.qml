@@ -86,16 +86,15 @@ AbstractButton {
                     color: Theme.primary
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    // Names and subtitles whole, in every language, on as many lines as they take.
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     objectName: "txtSeriesSubtitle"
                     Layout.fillWidth: true
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 3
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
             Text {

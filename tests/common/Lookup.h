@@ -7,6 +7,8 @@
 #include <QList>
 #include <QQuickItem>
 
+#include <functional>
+
 namespace tvx::test {
 
 // The first controller of type T on the open screens, or null.
@@ -37,6 +39,20 @@ template<class T>
 QList<T *> controllersIn(const LayoutParent &parent)
 {
     return controllersIn<T>(parent.placedItems());
+}
+
+// Lays out `root` and everything under it now, as the next drawing would, a
+// few times over so that layouts nested in layouts settle: geometry can then
+// be checked without showing the window.
+inline void polishTree(QQuickItem *root, int passes = 3)
+{
+    const std::function<void(QQuickItem *)> polish = [&](QQuickItem *item) {
+        item->ensurePolished();
+        for (QQuickItem *child : item->childItems())
+            polish(child);
+    };
+    for (int i = 0; i < passes && root; ++i)
+        polish(root);
 }
 
 } // namespace tvx::test

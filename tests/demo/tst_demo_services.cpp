@@ -82,6 +82,19 @@ bool allStrings(const QJsonObject &o, const QStringList &members)
     return true;
 }
 
+// Pixels near white. The drawn pictures are in middle tones; only the text
+// written on a picture's band comes out white.
+int whitePixels(const QImage &picture)
+{
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            n += qMin(c.red(), qMin(c.green(), c.blue())) >= 225;
+        }
+    return n;
+}
+
 } // namespace
 
 class DemoServicesTest : public QObject
@@ -123,6 +136,7 @@ private slots:
     void productImageLookup();
     void productMediaList_data();
     void productMediaList();
+    void cataloguePicturesCarryNoText();
     void galleryMedia();
     void galleryPages();
     void distributorsByDistance_data();
@@ -500,6 +514,49 @@ void DemoServicesTest::productMediaList()
     }
     QVERIFY(withLarge >= 3);
     QCOMPARE(request(url(Host::ProductMedia, "/wp-json/wp/v2/media?parent=&_fields=id")).body, QByteArray("[]"));
+}
+
+// The series and product pictures are photographs: the cards write the names
+// under them in the user's language, so the pictures carry no text of their own
+// (it was English on every language's cards, and cut at the card's edge).
+void DemoServicesTest::cataloguePicturesCarryNoText()
+{
+    QStringList pictures;
+    QFile f(QStringLiteral(SERIES_JSON));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    for (const QJsonValue &s : QJsonDocument::fromJson(f.readAll()).array()) {
+        const QJsonValue e = request(url(Host::ProductMedia, "/wp-json/wp/v2/product_image?slug=" + str(s["slug"])
+                                                             + "&_fields=title,featured_image_medium,id"))
+                                 .json()
+                                 .array()
+                                 .at(0);
+        pictures << str(e["featured_image_medium"]);
+    }
+    for (const QJsonValue &p : request(url(Host::ProductApi, "/api/?desc_id=us")).json().array()) {
+        const QJsonValue e = request(url(Host::ProductMedia, "/wp-json/wp/v2/product_image?slug=" + str(p["number"])
+                                                             + "&_fields=id,title,featured_image,featured_image_thumbnail"))
+                                 .json()
+                                 .array()
+                                 .at(0);
+        pictures << str(e["featured_image_thumbnail"]) << str(e["featured_image"]);
+        // The product page's strip shows the large copies.
+        for (const QJsonValue &m : request(url(Host::ProductMedia, "/wp-json/wp/v2/media?parent=" + e["id"].toVariant().toString()
+                                                                   + "&_fields=title,media_details,id&orderby=id&order=asc"))
+                                      .json()
+                                      .array())
+            if (const QString large = str(m["media_details"]["sizes"]["large"]["source_url"]); !large.isEmpty())
+                pictures << large;
+    }
+    QVERIFY(pictures.size() > 100);
+    for (const QString &address : pictures) {
+        const QImage picture = QImage::fromData(request(address).body);
+        QVERIFY2(!picture.isNull(), qPrintable(address));
+        QVERIFY2(whitePixels(picture) == 0, qPrintable(QStringLiteral("%1: %2 white pixels").arg(address).arg(whitePixels(picture))));
+    }
+    // The count sees text where there is some: a gallery picture keeps its caption.
+    const QJsonValue gallery = request(url(Host::GalleryMedia, "/wp-json/wp/v2/media")).json().array().at(0);
+    const QImage captioned = QImage::fromData(request(str(gallery["guid"]["rendered"])).body);
+    QVERIFY(whitePixels(captioned) > 200);
 }
 
 void DemoServicesTest::galleryMedia()

@@ -5,6 +5,7 @@
 #include "Controller.h"
 #include "FrameLoop.h"
 #include "LocalizationFilesManager.h"
+#include "Lookup.h"
 #include "Log.h"
 #include "PreferenceStore.h"
 #include "RichTextFilter.h"
@@ -604,14 +605,9 @@ private slots:
         QQuickItem *view = conv->svConversation.item();
         QVERIFY(view);
         // Laid out frame by frame, as drawing would.
-        const std::function<void(QQuickItem *)> polish = [&](QQuickItem *item) {
-            item->ensurePolished();
-            for (QQuickItem *child : item->childItems())
-                polish(child);
-        };
         const auto settle = [&] {
             for (int i = 0; i < 3; ++i) {
-                polish(view->parentItem());
+                polishTree(view->parentItem(), 1);
                 stepFrames(1);
             }
         };
