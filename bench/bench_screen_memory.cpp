@@ -84,13 +84,20 @@ void BM_ScreenCycles(benchmark::State &state)
         cycle(screens);
         const double first = residentKb();
         const auto logFirst = tvx::Log::captured().size();
-        for (int i = 1; i < 40; ++i)
+        double half = 0;
+        for (int i = 1; i < 40; ++i) {
             cycle(screens);
+            if (i == 19)
+                half = residentKb();
+        }
         const double last = residentKb();
         state.counters["screens"] = double(screens.size());
         state.counters["rss_after_1_KB"] = first;
         state.counters["rss_after_40_KB"] = last;
         state.counters["growth_pct"] = 100.0 * (last - first) / first;
+        // Over the last twenty cycles alone: what the app keeps per cycle, apart
+        // from what the second cycle still fills once (caches, the script heap).
+        state.counters["growth_last_20_pct"] = 100.0 * (last - half) / half;
         state.counters["log_lines_after_1"] = double(logFirst);
         state.counters["log_lines_after_40"] = double(tvx::Log::captured().size());
     }

@@ -35,6 +35,9 @@ Rectangle {
             sourceSize.width: 72
             sourceSize.height: 48
             fillMode: Image.PreserveAspectFit
+            // Each option's picture has an address of its own that no later
+            // list asks for again: kept in the image cache, it would only pile up.
+            cache: false
         }
         Text {
             id: name
