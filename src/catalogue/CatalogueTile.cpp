@@ -6,7 +6,6 @@
 #include "Endpoints.h"
 #include "FrameLoop.h"
 #include "ImageCache.h"
-#include "Loaders.h"
 #include "Log.h"
 #include "PictureFetch.h"
 #include "Pictures.h"
@@ -71,8 +70,28 @@ void CatalogueTile::loadPicture()
 void CatalogueTile::lookUp()
 {
     setLoading(true);
-    startTask(this, JsonHelper::LoadJson(Endpoints::productImageLookup(m_key, m_lookupFields),
-                                         OnFileLoadedDelegate(this, &CatalogueTile::OnThumbnailFileLoaded)));
+    startTask(this, lookUpAndShow());
+}
+
+Task CatalogueTile::lookUpAndShow()
+{
+    // The lookup, the download and the decoding follow each other without
+    // waiting for frames: the tile hears back once, with the picture. The
+    // answer may come after the tile has gone. Named, not a temporary of the
+    // co_await: GCC 12 destroys those twice.
+    std::function<QString(const QString &)> addressOf = [tile = QPointer<CatalogueTile>(this)](const QString &answer) {
+        return tile ? tile->OnThumbnailFileLoaded(answer) : QString();
+    };
+    QString lookup = Endpoints::productImageLookup(m_key, m_lookupFields);
+    LookedUpPicture got;
+    co_await fetchLookedUpPicture(std::move(lookup), std::move(addressOf), m_target ? m_target->element() : nullptr, got);
+    if (!got.lookupAnswered)
+        Log::write(got.lookupErrorText);
+    else if (!got.address.isEmpty() && !got.answered)
+        Log::write(got.errorText);
+    if (got.answered)
+        co_await OnImageLoaded(std::move(got));
+    setLoading(false);
 }
 
 Task CatalogueTile::showFile(QString file)
@@ -112,41 +131,28 @@ Task CatalogueTile::showFile(QString file)
     setDecoding(-1);
 }
 
-void CatalogueTile::OnThumbnailFileLoaded(QString thumbnailData)
+QString CatalogueTile::OnThumbnailFileLoaded(const QString &thumbnailData) const
 {
-    const QString address = ImageCache::imageAddress(thumbnailData, m_member);
-    if (address.isEmpty()) {
-        setLoading(false);
-        return;
-    }
-    startTask(this, LoadHelper::LoadImage(address, OnImageLoadedDelegate(this, &CatalogueTile::OnImageLoaded)));
+    return ImageCache::imageAddress(thumbnailData, m_member);
 }
 
-void CatalogueTile::OnImageLoaded(std::optional<QByteArray> ImageData)
+Task CatalogueTile::OnImageLoaded(FetchedPicture ImageData)
 {
     const auto file = ImageCache::path(m_key);
-    if (ImageData && file)
-        startTask(this, showAndStore(*file, *ImageData));
-    setLoading(false);
-}
-
-Task CatalogueTile::showAndStore(QString file, QByteArray bytes)
-{
-    setDecoding(+1);
-    SpriteImage *element = m_target ? m_target->element() : nullptr;
-    QImage picture;
-    co_await decodePicture(bytes, Pictures::shownSize(element), Pictures::fitOf(element), picture);
+    if (!file)
+        co_return;
     // Only a whole picture is kept: a broken or truncated one is fetched again next time.
-    if (picture.isNull()) {
-        Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + file);
-        setDecoding(-1);
+    if (ImageData.picture.isNull()) {
+        Log::write(QStringLiteral("Downloaded image is no picture, not cached: ") + *file);
         co_return;
     }
-    showPicture(m_target ? m_target->element() : nullptr, picture);
-    setDecoding(-1);
+    showPicture(m_target ? m_target->element() : nullptr, ImageData.picture);
+    setLoading(false);
     // Stored once shown, off the UI thread. The file is checked whenever it
     // is read (see showFile), so the write need not wait for the disk.
-    auto storing = inBackground([file, bytes] { return DataFolder::writeBytesQuietly(file, bytes, false); });
+    auto storing = inBackground([file = *file, bytes = std::move(ImageData.bytes)] {
+        return DataFolder::writeBytesQuietly(file, bytes, false);
+    });
     const QString failure = co_await storing;
     if (!failure.isEmpty())
         DataFolder::reportWriteFailure(failure);

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Controller.h"
-#include "Delegates.h"
+#include "PictureFetch.h"
 #include "Task.h"
 #include "UiHandles.h"
-
-#include <optional>
 
 #include <QPointer>
 
@@ -33,11 +31,13 @@ public:
     // The shared state, also for a tap that comes before the tile has started.
     AppManager *manager();
 
-    // The media lookup answered: the member named by the tile's kind is
-    // downloaded, unless it is missing or "Null".
-    void OnThumbnailFileLoaded(QString thumbnailData);
-    // The picture downloaded (or no value): shown, then stored in the image cache.
-    void OnImageLoaded(std::optional<QByteArray> ImageData);
+    // The media lookup answered: the address of the member named by the
+    // tile's kind, which is downloaded; empty when it is missing or "Null".
+    QString OnThumbnailFileLoaded(const QString &thumbnailData) const;
+    // The picture downloaded and decoded: shown, then stored in the image
+    // cache. A failed download or bytes that are no whole picture leave the
+    // tile without one and store nothing.
+    Task OnImageLoaded(FetchedPicture ImageData);
 
 signals:
     void loadingChanged();
@@ -57,8 +57,8 @@ protected:
 
 private:
     void lookUp();
+    Task lookUpAndShow();
     Task showFile(QString file);
-    Task showAndStore(QString file, QByteArray bytes);
     void setDecoding(int delta);
     QString m_key;
     QString m_lookupFields;

@@ -33,6 +33,8 @@ struct HttpTransfer
             CurlFunctions::get().easy_cleanup(easy);
     }
 
+    std::function<void()> takeHook() { return std::exchange(request->m_whenDone, {}); }
+
     void finish(CURLcode code)
     {
         HttpRequest &r = *request;
@@ -169,13 +171,17 @@ struct MultiState
     void collect()
     {
         bool finished = false;
+        std::vector<std::function<void()>> hooks;
         int queued = 0;
         while (CURLMsg *msg = lib.multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             void *priv = nullptr;
             lib.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-            static_cast<HttpTransfer *>(priv)->finish(msg->data.result);
+            auto *transfer = static_cast<HttpTransfer *>(priv);
+            transfer->finish(msg->data.result);
+            if (auto hook = transfer->takeHook())
+                hooks.push_back(std::move(hook));
             finished = true;
         }
         for (auto it = transfers.begin(); it != transfers.end();) {
@@ -189,6 +195,9 @@ struct MultiState
         }
         if (finished)
             FrameLoop::instance().wakeNow();
+        // Last: a hook may start requests, which calls back in here.
+        for (auto &hook : hooks)
+            hook();
     }
 };
 
@@ -296,6 +305,14 @@ QByteArray encodeForm(const FormFields &fields)
         out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return out;
+}
+
+void HttpRequest::whenDone(std::function<void()> hook)
+{
+    if (isDone())
+        hook();
+    else
+        m_whenDone = std::move(hook);
 }
 
 QString HttpRequest::text() const { return decodeBody(m_body, m_contentType); }

@@ -42,6 +42,11 @@ public:
     std::optional<QByteArray> bytes() const;
     QImage image() const; // null image on failure or undecodable bytes
 
+    // Calls `hook` on the UI thread the moment the request has finished (at
+    // once when it already has), outside any frame: for a step that must
+    // follow the answer without waiting for one. A later hook replaces it.
+    void whenDone(std::function<void()> hook);
+
 private:
     friend class Http;
     friend struct HttpTransfer;
@@ -54,6 +59,7 @@ private:
     QString m_error;
     qint64 m_received = 0;
     qint64 m_reportedSize = -1;
+    std::function<void()> m_whenDone;
 };
 
 // Takes a streamed body piece by piece; returning false cuts the transfer.

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace tvx {
 
 class SpriteImage;
@@ -16,10 +18,17 @@ class SpriteImage;
 //   downloadPicture  the request starts at once, in one of the few download
 //                    slots of its host (a grid of hundreds of thumbnails must
 //                    not open hundreds of connections to one host at once);
-//   decodePicture    the bytes decoded off the UI thread at the size shown;
+//   fetchPicture     the same, and the bytes decoded off the UI thread at the
+//                    size shown, the decoding started the moment the answer
+//                    is in rather than a frame later;
+//   fetchLookedUpPicture  a picture whose address a lookup answers first: the
+//                    picture is asked for the moment the lookup is in, in the
+//                    same slot, so that one picture costs the UI thread one
+//                    frame however many requests it takes;
 //   showPicture      set on the element, which is drawn in the next frame,
 //                    asked for at once;
 // and the caller caches the bytes (after showing them) where it keeps pictures.
+// A task dropped with its owner ends its requests and frees its slot.
 
 struct FetchedPicture
 {
@@ -30,6 +39,13 @@ struct FetchedPicture
     QImage picture;              // decoded at the size asked; null when not a whole picture
 };
 
+struct LookedUpPicture : FetchedPicture
+{
+    bool lookupAnswered = false; // the lookup came with a success status
+    QString lookupErrorText;     // its failure otherwise
+    QString address;             // the picture the answer named; empty when none
+};
+
 // GETs `url` as soon as a download slot of its host is free; `out` gets the
 // answer (bytes, or the failure).
 Task downloadPicture(QString url, FetchedPicture &out);
@@ -38,8 +54,16 @@ Task downloadPicture(QString url, FetchedPicture &out);
 // not a whole picture.
 Task decodePicture(QByteArray bytes, QSize shown, Pictures::Fit fit, QImage &out);
 
-// downloadPicture, then decodePicture of a successful answer.
+// downloadPicture, then the decoding of a successful answer.
 Task fetchPicture(QString url, QSize shown, Pictures::Fit fit, FetchedPicture &out);
+
+// GETs `lookupUrl` in a download slot of its host; `addressOf` (UI thread)
+// takes the picture's address from the answer's text; that picture is then
+// fetched as fetchPicture does, in the same slot, and decoded at the size and
+// fit `element` has when the bytes are in (its layout may come after the
+// request started). No address: nothing more.
+Task fetchLookedUpPicture(QString lookupUrl, std::function<QString(const QString &answer)> addressOf,
+                          const SpriteImage *element, LookedUpPicture &out);
 
 // Sets `picture` as the element's override sprite and asks its window for the
 // frame that shows it now rather than at the platform's next update.

@@ -4,6 +4,7 @@
 #include "JsonHelper.h"
 #include "Log.h"
 #include "Lookup.h"
+#include "PictureFetch.h"
 #include "ProductIconManager.h"
 #include "ProductSelectionSceneManager.h"
 #include "Runtime.h"
@@ -393,6 +394,37 @@ private slots:
         QCOMPARE(site.server.count("/media/102-full.png"), 0);
         QCOMPARE(fileBytes(cacheFile(env, "102")), thumb);
         QVERIFY(shows(tiles[1]->imThumbnail.overrideSprite(), Qt::green));
+    }
+
+    // A tile's lookup, download and decoding follow each other as the
+    // answers come, not frame by frame: pictures whose bytes are in are all
+    // shown by the next frame.
+    void picturesLandWithoutWaitingForFrames()
+    {
+        ScreenEnv env;
+        MediaSite site;
+        site.lookup = [&site](const QByteArray &slug) {
+            return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl(slug + ".png")}}));
+        };
+        const QStringList numbers{"101", "102", "103"};
+        QJsonArray feed;
+        for (const QString &n : numbers) {
+            feed.append(QJsonObject{{"number", n}, {"name", n}, {"series_id", "4"}});
+            site.server.get("/media/" + n.toUtf8() + ".png", served(pictureBytes("PNG", Qt::green), "image/png"));
+        }
+        QVERIFY(openProducts(env, QJsonDocument(feed).toJson(), Series{4, "s", "S", ""}));
+        const auto tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
+        QCOMPARE(tiles.size(), numbers.size());
+        QVERIFY(stepUntil([&] { return site.lookups().size() == numbers.size(); }));
+        // No frame from here on: the answers alone lead to the pictures and their decoding.
+        QTRY_COMPARE(picturesDownloading(), 0);
+        QCOMPARE(site.server.requests().size(), 2 * numbers.size());
+        QVERIFY(waitForBackgroundWork(5000));
+        QVERIFY(tiles[0]->loading());
+        stepFrames(1);
+        for (auto *tile : tiles)
+            QVERIFY(shows(tile->imThumbnail.overrideSprite(), Qt::green));
+        QVERIFY(allLoaded(tiles));
     }
 
     // A cached copy that fails to read is not deleted for it: the picture is
