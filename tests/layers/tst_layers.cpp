@@ -7,29 +7,32 @@
 #include <QSet>
 #include <QtTest>
 
-// Which folders of src/ each folder may include from, besides its own. A
-// folder below may never reach up: the engine layer uses nothing of the app,
-// core only the engine layer, localization core, and each feature those three
-// and the features its screens are made of. A new folder needs a row here.
-const QHash<QString, QStringList> kLayers{
-    {"platform", {}},
-    {"media", {"platform"}},
-    {"core", {"platform"}},
-    {"localization", {"platform", "core"}},
-    {"library", {"platform", "core", "localization"}},
-    {"projects", {"platform", "core", "localization"}},
-    {"support", {"platform", "core", "localization"}},
-    {"gallery", {"platform", "core", "localization"}},
-    {"contacts", {"platform", "core", "localization"}},
-    // The add-to-project overlay, and the saved-documents library.
-    {"casestudies", {"platform", "core", "localization", "projects", "library"}},
-    // The same, and the product page's related case studies.
-    {"catalogue", {"platform", "core", "localization", "projects", "library", "casestudies"}},
-    // Registration as a help-desk contact.
-    {"startup", {"platform", "core", "localization", "support"}},
-    {"app", {"platform", "core", "localization", "library", "projects", "support", "gallery", "contacts",
-             "casestudies", "catalogue", "startup", "media"}},
-};
+// Which folders of src/ each folder may include from, besides its own: the
+// layers the build compiles it with, as "folder:used,used folder:..." (only
+// the layers it names), and all that those use in turn. A folder below may
+// never reach up; a new folder needs a row.
+QHash<QString, QStringList> layerTable()
+{
+    QHash<QString, QStringList> direct;
+    for (const QString &row : QStringLiteral(TERVOXA_LAYERS).split(' ', Qt::SkipEmptyParts))
+        direct.insert(row.section(':', 0, 0), row.section(':', 1).split(',', Qt::SkipEmptyParts));
+    QHash<QString, QStringList> reachable;
+    for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
+        QStringList seen;
+        QStringList next = it.value();
+        while (!next.isEmpty()) {
+            const QString folder = next.takeFirst();
+            if (seen.contains(folder))
+                continue;
+            seen.append(folder);
+            next += direct.value(folder);
+        }
+        reachable.insert(it.key(), seen);
+    }
+    return reachable;
+}
+
+const QHash<QString, QStringList> kLayers = layerTable();
 
 class TestLayers : public QObject
 {
@@ -58,8 +61,11 @@ private slots:
 
     void everyFolderHasARow()
     {
-        for (const QString &folder : folders())
+        for (const QString &folder : folders()) {
             QVERIFY2(kLayers.contains(folder), qPrintable("src/" + folder + " has no row in the layer table"));
+            // Layers that use each other in a ring are one layer.
+            QVERIFY2(!kLayers.value(folder).contains(folder), qPrintable("src/" + folder + " ends up using itself"));
+        }
     }
 
     void includesStayInTheirLayers_data()
