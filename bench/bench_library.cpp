@@ -8,8 +8,11 @@
 //   database); goals: median at most 2 ms, p95 at most 8 ms, at most 2 times.
 // - BM_LibraryScreenOpen (the library screen until its first rows are laid
 //   out) beside BM_ProjectsScreenOpen; goal: at most 1.3 times.
-// Compare each pair in one run:
-//   bench_library --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+// Each of the three also runs its counterpart right after each of its own
+// iterations and reports the ratio of the two (x_bare, x_projects), so that
+// a change of the machine's load between the two benchmarks does not show as
+// a ratio. Compare in one run:
+//   bench_library --benchmark_repetitions=3
 #include "DataFolder.h"
 #include "FrameLoop.h"
 #include "Library.h"
@@ -39,6 +42,8 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+
+#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 
@@ -147,6 +152,15 @@ Documents &documents()
     return d;
 }
 
+// CPU time of every thread of the process: the indexer works on its own.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void dropIndex()
 {
     tvx::Library::shutdown();
@@ -154,18 +168,53 @@ void dropIndex()
         QFile::remove(documents().index() + QLatin1String(suffix));
 }
 
+template <class F>
+double msOf(F &&work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// QPdfDocument alone over every document: the text the index is made of.
+void extractAll()
+{
+    qsizetype characters = 0;
+    for (const QString &path : documents().paths) {
+        QPdfDocument doc;
+        doc.load(path);
+        for (int page = 0; page < doc.pageCount(); ++page)
+            characters += doc.getAllText(page).text().size();
+    }
+    benchmark::DoNotOptimize(characters);
+}
+
 // The library as the app fills it: from an empty index, every document read
-// on the indexer's thread.
+// on the indexer's thread. The load of a shared machine comes and goes over
+// seconds, so each indexing is followed by a bare extraction of the same
+// files (outside the timed part): `x_bare` compares each pair.
 void BM_LibraryIndex(benchmark::State &state)
 {
     documents();
+    double cpu = 0, indexing = 0, bare = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dropIndex();
+        const double before = processCpuMs();
         state.ResumeTiming();
-        if (!tvx::Library::instance().waitUntilIndexed(600000))
-            state.SkipWithError("indexing did not end");
+        indexing += msOf([&] {
+            if (!tvx::Library::instance().waitUntilIndexed(600000))
+                state.SkipWithError("indexing did not end");
+        });
+        state.PauseTiming();
+        cpu += processCpuMs() - before;
+        bare += msOf(extractAll);
+        state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["bare_ms"] = bare / double(state.iterations());
+    state.counters["x_bare"] = indexing / bare;
+    state.counters["index_MB"] = double(QFileInfo(documents().index()).size()) / 1e6;
     state.counters["documents"] = kDocuments;
 }
 BENCHMARK(BM_LibraryIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -173,16 +222,10 @@ BENCHMARK(BM_LibraryIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRea
 void BM_BareTextExtraction(benchmark::State &state)
 {
     documents();
-    for (auto _ : state) {
-        qsizetype characters = 0;
-        for (const QString &path : documents().paths) {
-            QPdfDocument doc;
-            doc.load(path);
-            for (int page = 0; page < doc.pageCount(); ++page)
-                characters += doc.getAllText(page).text().size();
-        }
-        benchmark::DoNotOptimize(characters);
-    }
+    const double before = processCpuMs();
+    for (auto _ : state)
+        extractAll();
+    state.counters["cpu_ms"] = (processCpuMs() - before) / double(state.iterations());
 }
 BENCHMARK(BM_BareTextExtraction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -199,52 +242,104 @@ void ensureIndex()
         qFatal("indexing did not end");
 }
 
+// The same words as a bare MATCH on the same file, through a connection of
+// its own made as the library makes its own: every matching page, no
+// ranking, snippets or grouping.
+class BareMatch
+{
+public:
+    BareMatch()
+    {
+        if (!m_index.open(documents().index(), false))
+            return;
+        m_query = std::make_unique<QSqlQuery>(m_index.database());
+        m_query->setForwardOnly(true);
+        m_query->prepare(QStringLiteral("SELECT key, page FROM pages WHERE pages MATCH ?"));
+    }
+    bool isOpen() const { return m_query != nullptr; }
+    qsizetype rows(const QString &typed)
+    {
+        m_query->addBindValue(tvx::LibraryQuery::matchExpression(typed));
+        m_query->exec();
+        qsizetype rows = 0;
+        while (m_query->next())
+            ++rows;
+        return rows;
+    }
+
+private:
+    tvx::LibraryIndex m_index;
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+struct Times
+{
+    std::vector<double> ms;
+    double total = 0;
+    void add(double t)
+    {
+        ms.push_back(t);
+        total += t;
+    }
+    double at(double share)
+    {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * share))];
+    }
+};
+
 template <class F>
 void timeQueries(benchmark::State &state, F &&query)
 {
-    std::vector<double> ms;
+    Times times;
     qsizetype i = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        query(kQueries.at(i++ % kQueries.size()));
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const QString &typed = kQueries.at(i++ % kQueries.size());
+        times.add(msOf([&] { query(typed); }));
     }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
-    }
+    state.counters["median_ms"] = times.at(0.5);
+    state.counters["p95_ms"] = times.at(0.95);
 }
 
+// The hits of each query, snippets of the first screenful and all. Each
+// query is followed by the bare MATCH of the same words (outside the timed
+// part): `x_bare` compares the two in the same seconds.
 void BM_LibrarySearch(benchmark::State &state)
 {
     ensureIndex();
-    qsizetype hits = 0;
-    timeQueries(state, [&](const QString &typed) { hits += tvx::Library::instance().search(typed).size(); });
-    benchmark::DoNotOptimize(hits);
-}
-BENCHMARK(BM_LibrarySearch)->Unit(benchmark::kMicrosecond)->Iterations(480);
-
-// The same words as a bare MATCH on the same file: every matching page, no
-// ranking, snippets or grouping.
-void BM_BareFtsMatch(benchmark::State &state)
-{
-    ensureIndex();
-    tvx::LibraryIndex index;
-    if (!index.open(documents().index(), false)) {
+    BareMatch bare;
+    if (!bare.isOpen()) {
         state.SkipWithError("no index");
         return;
     }
-    QSqlQuery q(index.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT key, page FROM pages WHERE pages MATCH ?"));
+    Times library, plain;
+    qsizetype hits = 0, rows = 0, i = 0;
+    for (auto _ : state) {
+        const QString &typed = kQueries.at(i++ % kQueries.size());
+        library.add(msOf([&] { hits += tvx::Library::instance().search(typed).size(); }));
+        state.PauseTiming();
+        plain.add(msOf([&] { rows += bare.rows(typed); }));
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(rows);
+    state.counters["median_ms"] = library.at(0.5);
+    state.counters["p95_ms"] = library.at(0.95);
+    state.counters["bare_median_ms"] = plain.at(0.5);
+    state.counters["x_bare"] = library.total / plain.total;
+}
+BENCHMARK(BM_LibrarySearch)->Unit(benchmark::kMicrosecond)->Iterations(480);
+
+void BM_BareFtsMatch(benchmark::State &state)
+{
+    ensureIndex();
+    BareMatch bare;
+    if (!bare.isOpen()) {
+        state.SkipWithError("no index");
+        return;
+    }
     qsizetype rows = 0;
-    timeQueries(state, [&](const QString &typed) {
-        q.addBindValue(tvx::LibraryQuery::matchExpression(typed));
-        q.exec();
-        while (q.next())
-            ++rows;
-    });
+    timeQueries(state, [&](const QString &typed) { rows += bare.rows(typed); });
     benchmark::DoNotOptimize(rows);
 }
 BENCHMARK(BM_BareFtsMatch)->Unit(benchmark::kMicrosecond)->Iterations(480);
@@ -256,54 +351,90 @@ void step()
     tvx::FrameLoop::instance().runFrame(1.0 / 60);
 }
 
-// From the open request until the screen shows its first rows.
-void screenOpen(benchmark::State &state, const QString &screen, const char *list, bool (*shown)(QObject *))
+struct Screen
 {
-    ensureIndex();
-    tvx::RuntimeOptions options;
-    options.dataDir = tvx::DataFolder::root();
-    options.prefsFile = documents().dir.path() + QStringLiteral("/prefs.ini");
-    options.offline = true;
-    options.realTime = false;
-    tvx::Runtime runtime(options);
-    runtime.window().show();
-    for (auto _ : state) {
-        state.PauseTiming();
+    QString name;
+    const char *list;
+    bool (*shown)(QObject *);
+};
+
+const Screen kLibraryScreen{QStringLiteral("LibraryScene"), "lvLibrary",
+                            [](QObject *list) { return list->property("count").toInt() > 0; }};
+// The projects screen over the 20 projects.
+const Screen kProjectsScreen{QStringLiteral("ProjectsManagement"), "ProjectsDataContainer", [](QObject *container) {
+                                 auto *item = qobject_cast<QQuickItem *>(container);
+                                 return item && !item->childItems().isEmpty();
+                             }};
+
+// The app over the documents, offline, its frames run by hand.
+struct App
+{
+    tvx::Runtime runtime;
+    static tvx::RuntimeOptions options()
+    {
+        ensureIndex();
+        tvx::RuntimeOptions options;
+        options.dataDir = tvx::DataFolder::root();
+        options.prefsFile = documents().dir.path() + QStringLiteral("/prefs.ini");
+        options.offline = true;
+        options.realTime = false;
+        return options;
+    }
+    App() : runtime(options()) { runtime.window().show(); }
+
+    // Another screen first, unmeasured.
+    static void leave()
+    {
         tvx::Screens::instance().open(QStringLiteral("ContactScene"));
         for (int i = 0; i < 4; ++i)
             step();
-        state.ResumeTiming();
-        tvx::Screens::instance().open(screen);
+    }
+    // From the open request until the screen shows its first rows.
+    static bool open(const Screen &screen)
+    {
+        tvx::Screens::instance().open(screen.name);
         QObject *rows = nullptr;
         for (int frame = 0; frame < 600; ++frame) {
             step();
-            rows = tvx::Screens::instance().findObject(QString::fromLatin1(list));
-            if (rows && shown(rows))
+            rows = tvx::Screens::instance().findObject(QString::fromLatin1(screen.list));
+            if (rows && screen.shown(rows))
                 break;
         }
-        if (!rows || !shown(rows))
-            state.SkipWithError("no rows shown");
         // The frame that shows them.
         QCoreApplication::processEvents();
+        return rows && screen.shown(rows);
     }
+};
+
+void screenOpen(benchmark::State &state, const Screen &screen, const Screen *paired)
+{
+    App app;
+    double measured = 0, other = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App::leave();
+        state.ResumeTiming();
+        measured += msOf([&] {
+            if (!App::open(screen))
+                state.SkipWithError("no rows shown");
+        });
+        if (!paired)
+            continue;
+        state.PauseTiming();
+        App::leave();
+        other += msOf([&] { App::open(*paired); });
+        state.ResumeTiming();
+    }
+    if (paired)
+        state.counters["x_projects"] = measured / other;
 }
 
-void BM_LibraryScreenOpen(benchmark::State &state)
-{
-    screenOpen(state, QStringLiteral("LibraryScene"), "lvLibrary", [](QObject *list) {
-        return list->property("count").toInt() > 0;
-    });
-}
+// Each opening of the library is followed by one of the projects screen
+// (outside the timed part): `x_projects` compares the two.
+void BM_LibraryScreenOpen(benchmark::State &state) { screenOpen(state, kLibraryScreen, &kProjectsScreen); }
 BENCHMARK(BM_LibraryScreenOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The projects screen over the 20 projects.
-void BM_ProjectsScreenOpen(benchmark::State &state)
-{
-    screenOpen(state, QStringLiteral("ProjectsManagement"), "ProjectsDataContainer", [](QObject *container) {
-        auto *item = qobject_cast<QQuickItem *>(container);
-        return item && !item->childItems().isEmpty();
-    });
-}
+void BM_ProjectsScreenOpen(benchmark::State &state) { screenOpen(state, kProjectsScreen, nullptr); }
 BENCHMARK(BM_ProjectsScreenOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -268,10 +268,10 @@ QList<LibraryHit> Library::search(const QString &typed, int limit)
     return hits;
 }
 
-void Library::fillSnippet(const QString &typed, LibraryHit &hit)
+void Library::fillSnippets(const QString &typed, const QList<LibraryHit *> &hits)
 {
     if (m_reader && m_readerOpen)
-        m_reader->fillSnippet(typed, hit);
+        m_reader->fillSnippets(typed, hits);
 }
 
 } // namespace tvx

@@ -35,8 +35,8 @@ public:
     // Every saved PDF on disk now, with its index state.
     QList<LibraryEntry> entries();
     QList<LibraryHit> search(const QString &typed, int limit = 50);
-    // The snippet of a hit whose snippet was left for later.
-    void fillSnippet(const QString &typed, LibraryHit &hit);
+    // The snippets of hits whose snippets were left for later (at most a batch).
+    void fillSnippets(const QString &typed, const QList<LibraryHit *> &hits);
 
     // A document the app has just written (or written anew): recorded and indexed.
     void noteSaved(const QString &path, const QString &title, const QString &language, const QString &address);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,7 +76,8 @@ LibraryIndex::~LibraryIndex() { close(); }
 
 void LibraryIndex::close()
 {
-    m_snippet.reset();
+    for (auto &statement : m_statements)
+        statement.reset();
     if (!QSqlDatabase::contains(m_connection))
         return;
     {
@@ -133,8 +135,7 @@ bool LibraryIndex::open(const QString &file, bool check)
     m_rebuilt = false;
     const bool existed = QFileInfo::exists(file);
     if (existed && openFile(file) && usable(check)) {
-        QSqlQuery q(database());
-        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        tune();
         return true;
     }
     if (existed) {
@@ -148,9 +149,73 @@ bool LibraryIndex::open(const QString &file, bool check)
         close();
         return false;
     }
-    QSqlQuery q(database());
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    tune();
     return true;
+}
+
+void LibraryIndex::tune()
+{
+    QSqlQuery q(database());
+    // A commit needs no sync of its own in WAL mode: the app ending at any
+    // point loses no commit, a power cut at most the last few, whose files
+    // the next start reads again.
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // The whole index of a few hundred documents (some 5 MB for 200 of 10
+    // pages) stays in memory: merging the full-text segments at each commit
+    // and reading the matches of a keystroke would otherwise read its pages
+    // again from the file, tens of thousands of reads for 200 documents.
+    q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
+}
+
+QSqlQuery *LibraryIndex::statement(Statement which) const
+{
+    std::unique_ptr<QSqlQuery> &slot = m_statements[which];
+    if (slot)
+        return slot.get();
+    static const char *const sql[StatementCount] = {
+        "SELECT 1 FROM files WHERE key = ?",
+        "DELETE FROM pages WHERE key = ?",
+        "DELETE FROM files WHERE key = ?",
+        "INSERT INTO pages(body, key, page) VALUES(?, ?, ?)",
+        "INSERT OR REPLACE INTO files(key, size, modified, searchable, failure) VALUES(?, ?, ?, ?, ?)",
+        "SELECT rowid, key, page, rank FROM pages WHERE pages MATCH ? ORDER BY rank",
+        nullptr,
+    };
+    QString text;
+    if (which == Snippets) {
+        // The pages are picked by a filter the full-text table does not see
+        // (the "+"): it reads the match once, within the pages' range,
+        // instead of once per page.
+        QStringList ids;
+        for (int i = 0; i < SnippetBatch; ++i)
+            ids.append(QStringLiteral("?"));
+        text = QStringLiteral("SELECT rowid, snippet(pages, 0, char(2), char(3), '\u2026', 14) FROM pages WHERE "
+                              "pages MATCH ? AND rowid BETWEEN ? AND ? AND +rowid IN (%1)")
+                   .arg(ids.join(QLatin1Char(',')));
+    } else {
+        text = QString::fromLatin1(sql[which]);
+    }
+    auto q = std::make_unique<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(text)) {
+        Log::write(QStringLiteral("Library index: ") + q->lastError().text());
+        return nullptr;
+    }
+    slot = std::move(q);
+    return slot.get();
+}
+
+bool LibraryIndex::run(Statement which, const QVariantList &values) const
+{
+    QSqlQuery *q = statement(which);
+    if (!q)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(int(i), values.at(i));
+    if (q->exec())
+        return true;
+    Log::write(QStringLiteral("Library index: ") + q->lastError().text());
+    return false;
 }
 
 ExtractedText LibraryIndex::extractText(const QString &pdfPath)
@@ -181,21 +246,11 @@ ExtractedText LibraryIndex::extractText(const QString &pdfPath)
 
 namespace {
 
-// One statement that names a document by its key.
-bool execForKey(QSqlQuery &q, const QString &sql, const QString &key)
-{
-    if (!q.prepare(sql))
-        return false;
-    q.addBindValue(key);
-    return q.exec();
-}
-
 // Ends a document's transaction: committed when every statement went
-// through, else rolled back with the reason in the log.
-bool finish(QSqlDatabase &db, const QSqlQuery &q, bool ok)
+// through, else rolled back.
+bool finish(QSqlDatabase &db, bool ok)
 {
     if (!ok) {
-        Log::write(QStringLiteral("Library index: ") + q.lastError().text());
         db.rollback();
         return false;
     }
@@ -204,29 +259,28 @@ bool finish(QSqlDatabase &db, const QSqlQuery &q, bool ok)
 
 } // namespace
 
+bool LibraryIndex::dropPagesOf(const QString &key)
+{
+    // The pages' key is not indexed: deleting by it reads every page. A
+    // document the index has never held (the files table knows) has none.
+    QSqlQuery *known = statement(FileOfKey);
+    if (!known || !run(FileOfKey, {key}))
+        return false;
+    const bool held = known->next();
+    known->finish();
+    return !held || run(DropPages, {key});
+}
+
 bool LibraryIndex::store(const QString &key, qint64 size, qint64 modified, const ExtractedText &text)
 {
     QSqlDatabase db = database();
     if (!db.transaction())
         return false;
-    QSqlQuery q(db);
-    bool ok = execForKey(q, QStringLiteral("DELETE FROM pages WHERE key = ?"), key);
-    ok = ok && q.prepare(QStringLiteral("INSERT INTO pages(body, key, page) VALUES(?, ?, ?)"));
-    for (qsizetype page = 0; ok && page < text.pages.size(); ++page) {
-        q.addBindValue(text.pages.at(page));
-        q.addBindValue(key);
-        q.addBindValue(int(page));
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral("INSERT OR REPLACE INTO files(key, size, modified, searchable, failure) "
-                                        "VALUES(?, ?, ?, ?, ?)"));
-    q.addBindValue(key);
-    q.addBindValue(size);
-    q.addBindValue(modified);
-    q.addBindValue(text.failure.isEmpty() ? 1 : 0);
-    q.addBindValue(text.failure);
-    ok = ok && q.exec();
-    return finish(db, q, ok);
+    bool ok = dropPagesOf(key);
+    for (qsizetype page = 0; ok && page < text.pages.size(); ++page)
+        ok = run(AddPage, {text.pages.at(page), key, int(page)});
+    ok = ok && run(AddFile, {key, size, modified, text.failure.isEmpty() ? 1 : 0, text.failure});
+    return finish(db, ok);
 }
 
 bool LibraryIndex::remove(const QString &key)
@@ -234,10 +288,7 @@ bool LibraryIndex::remove(const QString &key)
     QSqlDatabase db = database();
     if (!db.transaction())
         return false;
-    QSqlQuery q(db);
-    const bool ok = execForKey(q, QStringLiteral("DELETE FROM pages WHERE key = ?"), key)
-                    && execForKey(q, QStringLiteral("DELETE FROM files WHERE key = ?"), key);
-    return finish(db, q, ok);
+    return finish(db, dropPagesOf(key) && run(DropFile, {key}));
 }
 
 QHash<QString, IndexedFile> LibraryIndex::files() const
@@ -262,51 +313,72 @@ QList<LibraryHit> LibraryIndex::search(const QString &typed, int limit, int snip
         return hits;
     // The best page of each document, best first: FTS5 orders by rank
     // (bm25) itself; the snippets are made for the pages kept only.
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, key, page, rank FROM pages WHERE pages MATCH ? ORDER BY rank"));
-    q.addBindValue(expression);
-    if (!q.exec()) {
-        Log::write(QStringLiteral("Library search failed: ") + q.lastError().text());
+    QSqlQuery *q = statement(Ranked);
+    if (!q)
+        return hits;
+    q->bindValue(0, expression);
+    if (!q->exec()) {
+        Log::write(QStringLiteral("Library search failed: ") + q->lastError().text());
         return hits;
     }
-    QHash<QString, bool> seen;
-    while (hits.size() < limit && q.next()) {
-        const QString key = q.value(1).toString();
+    QSet<QString> seen;
+    while (hits.size() < limit && q->next()) {
+        QString key = q->value(1).toString();
         if (seen.contains(key))
             continue;
-        seen.insert(key, true);
+        seen.insert(key);
         LibraryHit hit;
-        hit.key = key;
-        hit.page = q.value(2).toInt();
-        hit.rank = q.value(3).toDouble();
-        hit.rowid = q.value(0).toLongLong();
-        hits.append(hit);
+        hit.key = std::move(key);
+        hit.page = q->value(2).toInt();
+        hit.rank = q->value(3).toDouble();
+        hit.rowid = q->value(0).toLongLong();
+        hits.append(std::move(hit));
     }
-    q.finish();
-    for (qsizetype i = 0; i < qMin(hits.size(), qsizetype(snippets)); ++i)
-        fillSnippet(typed, hits[i]);
+    q->finish();
+    QList<LibraryHit *> first;
+    for (qsizetype i = 0; i < qMin(hits.size(), qsizetype(qMin(snippets, SnippetBatch))); ++i)
+        first.append(&hits[i]);
+    snippetsFor(expression, first);
     return hits;
 }
 
-void LibraryIndex::fillSnippet(const QString &typed, LibraryHit &hit) const
+void LibraryIndex::fillSnippets(const QString &typed, const QList<LibraryHit *> &hits) const
 {
-    hit.hasSnippet = true;
-    if (!m_snippet) {
-        m_snippet = std::make_unique<QSqlQuery>(database());
-        m_snippet->setForwardOnly(true);
-        if (!m_snippet->prepare(QStringLiteral("SELECT snippet(pages, 0, char(2), char(3), '\u2026', 14) FROM "
-                                               "pages WHERE pages MATCH ? AND rowid = ?"))) {
-            m_snippet.reset();
-            return;
-        }
+    snippetsFor(LibraryQuery::matchExpression(typed), hits);
+}
+
+void LibraryIndex::snippetsFor(const QString &expression, const QList<LibraryHit *> &hits) const
+{
+    if (hits.isEmpty())
+        return;
+    Q_ASSERT(hits.size() <= SnippetBatch);
+    qint64 low = hits.first()->rowid, high = low;
+    for (LibraryHit *hit : hits) {
+        hit->hasSnippet = true;
+        low = qMin(low, hit->rowid);
+        high = qMax(high, hit->rowid);
     }
-    QSqlQuery &q = *m_snippet;
-    q.addBindValue(LibraryQuery::matchExpression(typed));
-    q.addBindValue(hit.rowid);
-    if (q.exec() && q.next())
-        hit.snippet = markedSnippet(q.value(0).toString(), &hit.matched);
-    q.finish();
+    QSqlQuery *q = statement(Snippets);
+    if (expression.isEmpty() || !q)
+        return;
+    q->bindValue(0, expression);
+    q->bindValue(1, low);
+    q->bindValue(2, high);
+    // A batch not full repeats its first page.
+    for (int i = 0; i < SnippetBatch; ++i)
+        q->bindValue(3 + i, hits.value(i, hits.first())->rowid);
+    if (!q->exec()) {
+        Log::write(QStringLiteral("Library snippets failed: ") + q->lastError().text());
+        return;
+    }
+    while (q->next()) {
+        const qint64 rowid = q->value(0).toLongLong();
+        const QString raw = q->value(1).toString();
+        for (LibraryHit *hit : hits)
+            if (hit->rowid == rowid)
+                hit->snippet = markedSnippet(raw, &hit->matched);
+    }
+    q->finish();
 }
 
 } // namespace tvx

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -69,25 +70,39 @@ public:
     bool remove(const QString &key);
     QHash<QString, IndexedFile> files() const;
 
+    // Snippets are made a screenful at a time: one reading of the match
+    // serves them all.
+    static constexpr int SnippetBatch = 12;
+
     // The best page of each matching document, best document first; the
-    // first `snippets` hits come with their snippets (a screenful: the
-    // others' are made when they scroll into view).
-    QList<LibraryHit> search(const QString &typed, int limit = 50, int snippets = 12) const;
-    // Makes the snippet of `hit`, found for `typed`.
-    void fillSnippet(const QString &typed, LibraryHit &hit) const;
+    // first `snippets` hits (at most a batch) come with their snippets, the
+    // others' are made when they scroll into view.
+    QList<LibraryHit> search(const QString &typed, int limit = 50, int snippets = SnippetBatch) const;
+    // Makes the snippets of `hits` (at most a batch), found for `typed`.
+    void fillSnippets(const QString &typed, const QList<LibraryHit *> &hits) const;
 
     QSqlDatabase database() const;
 
 private:
+    enum Statement { FileOfKey, DropPages, DropFile, AddPage, AddFile, Ranked, Snippets, StatementCount };
+
     bool openFile(const QString &file);
     bool usable(bool check) const;
     bool createSchema();
+    void tune();
     void close();
+    // `which`, prepared once per connection (each keystroke and each page
+    // would otherwise compile it again); null when it cannot be prepared.
+    QSqlQuery *statement(Statement which) const;
+    // Runs `which` with `values`; false, with the reason in the log, when it fails.
+    bool run(Statement which, const QVariantList &values) const;
+    // Takes the pages of `key` out, within the caller's transaction.
+    bool dropPagesOf(const QString &key);
+    void snippetsFor(const QString &expression, const QList<LibraryHit *> &hits) const;
 
     QString m_connection;
     bool m_rebuilt = false;
-    // Prepared once per connection: a screenful of snippets per keystroke.
-    mutable std::unique_ptr<QSqlQuery> m_snippet;
+    mutable std::unique_ptr<QSqlQuery> m_statements[StatementCount];
 };
 
 } // namespace tvx

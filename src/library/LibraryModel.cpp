@@ -75,8 +75,15 @@ const LibraryRow &LibraryModel::rowWithSnippet(int row) const
 {
     LibraryRow &r = m_rows[row];
     if (r.snippetPending && m_snippetSource) {
-        r.snippetPending = false;
-        m_snippetSource(r);
+        // The rows below come into view next: their snippets come with this one.
+        QList<LibraryRow *> batch;
+        for (qsizetype i = row; i < m_rows.size() && batch.size() < LibraryIndex::SnippetBatch; ++i) {
+            if (m_rows[i].snippetPending) {
+                m_rows[i].snippetPending = false;
+                batch.append(&m_rows[i]);
+            }
+        }
+        m_snippetSource(batch);
     }
     return r;
 }

@@ -70,8 +70,12 @@ public:
     int count() const { return int(m_rows.size()); }
 
     void setRows(QList<LibraryRow> rows);
-    // Makes a pending snippet when its row is shown.
-    void setSnippetSource(std::function<void(LibraryRow &)> source) { m_snippetSource = std::move(source); }
+    // Makes pending snippets when their rows are shown: the row asked for
+    // and the pending rows after it, a batch at a time.
+    void setSnippetSource(std::function<void(const QList<LibraryRow *> &)> source)
+    {
+        m_snippetSource = std::move(source);
+    }
     // Row `row`, its snippet made if pending.
     const LibraryRow &rowWithSnippet(int row) const;
     const QList<LibraryRow> &rows() const { return m_rows; }
@@ -89,7 +93,7 @@ signals:
 private:
     // Mutable: a pending snippet is made when the view first asks for it.
     mutable QList<LibraryRow> m_rows;
-    std::function<void(LibraryRow &)> m_snippetSource;
+    std::function<void(const QList<LibraryRow *> &)> m_snippetSource;
 };
 
 } // namespace tvx

@@ -3,7 +3,6 @@
 #include "AppManager.h"
 #include "Classes.h"
 #include "DeviceServices.h"
-#include "JsonHelper.h"
 #include "Library.h"
 #include "LibraryQuery.h"
 #include "Log.h"
@@ -37,15 +36,22 @@ LibraryTexts LibrarySceneManager::textsFor(std::function<QString(const QString &
 void LibrarySceneManager::start()
 {
     Init();
-    m_rows.setSnippetSource([this](LibraryRow &row) {
-        LibraryHit hit;
-        hit.rowid = row.rowid;
-        Library::instance().fillSnippet(m_query, hit);
-        row.snippet = hit.snippet;
-        row.matched = hit.matched;
+    m_rows.setSnippetSource([this](const QList<LibraryRow *> &rows) {
+        QList<LibraryHit> hits(rows.size());
+        QList<LibraryHit *> pending;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            hits[i].rowid = rows.at(i)->rowid;
+            pending.append(&hits[i]);
+        }
+        Library::instance().fillSnippets(m_query, pending);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            rows.at(i)->snippet = hits.at(i).snippet;
+            rows.at(i)->matched = hits.at(i).matched;
+        }
     });
+    // The feed as the app has read it once for every screen.
     if (m_manager)
-        for (const Product &p : JsonHelper::getJsonArray<Product>(m_manager->ProductsData))
+        for (const Product &p : m_manager->productRecords()->products())
             if (!p.number.isEmpty() && !p.name.isEmpty())
                 m_productNames.insert(p.number, p.name);
     // Documents are read one after the other at start: one refresh for a burst.
@@ -78,12 +84,16 @@ LibraryTexts LibrarySceneManager::texts() const
 
 void LibrarySceneManager::Refresh()
 {
-    Library &library = Library::instance();
-    m_entries = library.entries();
+    m_entries = Library::instance().entries();
+    ShowRows();
+}
+
+void LibrarySceneManager::ShowRows()
+{
     if (m_query.isEmpty())
         m_rows.setRows(LibraryModel::rowsOf(m_entries, texts()));
     else
-        m_rows.setRows(LibraryModel::rowsOf(library.search(m_query), m_entries, texts()));
+        m_rows.setRows(LibraryModel::rowsOf(Library::instance().search(m_query), m_entries, texts()));
     emit rowsChanged();
 }
 
@@ -93,7 +103,10 @@ void LibrarySceneManager::Search(const QString &typed)
     if (query == m_query)
         return;
     m_query = query;
-    Refresh();
+    // The documents listed at the last change of the index: each keystroke
+    // searches without walking the data folder again (a hit whose file has
+    // gone since is left out by the search itself).
+    ShowRows();
 }
 
 QString LibrarySceneManager::emptyText() const

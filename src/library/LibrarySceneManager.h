@@ -69,6 +69,7 @@ signals:
 
 private:
     void Refresh();
+    void ShowRows();
     QString text(const char *key, const char *fallback) const;
     LibraryTexts texts() const;
     void Show(const LibraryRow &row);

@@ -4,6 +4,7 @@
 #include "JsonHelper.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 
@@ -54,18 +55,25 @@ QList<LibraryEntry> scan(const QString &root, const QList<SavedDocument> &record
     for (const SavedDocument &r : records)
         byKey.insert(r.key, &r);
     QList<LibraryEntry> entries;
+    // Listed without sorting or name patterns: a pattern is compiled again
+    // for every folder, which made the walk several times slower.
     const auto folders = [](const QString &path) {
-        return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        QStringList names;
+        for (QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks); it.hasNext();) {
+            it.next();
+            names.append(it.fileName());
+        }
+        return names;
     };
     // Saved documents lie three or four folders deep, in type folders or
     // case-study folders: only those folders are listed.
     const auto addFiles = [&](const QString &folder, const QString &keyPrefix) {
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.PDF")},
-                                                               QDir::Files | QDir::NoSymLinks);
-        for (const QFileInfo &info : files) {
-            auto entry = entryOf(keyPrefix + info.fileName());
+        for (QDirIterator it(folder, QDir::Files | QDir::NoSymLinks); it.hasNext();) {
+            it.next();
+            auto entry = entryOf(keyPrefix + it.fileName());
             if (!entry)
                 continue;
+            const QFileInfo info = it.fileInfo();
             entry->path = info.filePath();
             entry->size = info.size();
             entry->saved = info.lastModified();

@@ -203,6 +203,21 @@ void TestLibrary::searchRanksAndMarksTheWords()
              qPrintable(hits.at(0).snippet));
     QCOMPARE(hits.at(0).matched, QStringList({"Erosion", "erosion"}));
     QVERIFY(hits.at(0).rank < hits.at(1).rank);
+
+    // Snippets left for later come, in one batch and in any order, as they
+    // would have come with the hits.
+    LibraryIndex reader;
+    QVERIFY(reader.open(DataFolder::root() + "/Library/index.sqlite", false));
+    QList<LibraryHit> later = reader.search("eros", 50, 0);
+    QCOMPARE(keysOf(later), keysOf(hits));
+    QVERIFY(!later.at(0).hasSnippet && later.at(0).snippet.isEmpty());
+    reader.fillSnippets("eros", {&later[1], &later[0]});
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        QVERIFY(later.at(i).hasSnippet);
+        QCOMPARE(later.at(i).snippet, hits.at(i).snippet);
+        QCOMPARE(later.at(i).matched, hits.at(i).matched);
+    }
+    QVERIFY(hits.at(1).snippet.contains("<b>erosion</b>"));
 }
 
 void TestLibrary::userTextIsNeverSyntax_data()
