@@ -305,6 +305,48 @@ private slots:
         QCOMPARE(p->InstantiatedDocuments.size(), groups.size() + allLinks(p).size());
     }
 
+    // The primary mark keeps clear of the formulation number, a long number too:
+    // beside it with a gap, or on a line of its own; neither runs past the card.
+    void primaryMarkKeepsClearOfTheNumber_data()
+    {
+        QTest::addColumn<QString>("formulation");
+        QTest::addColumn<int>("width");
+        QTest::newRow("short") << "A" << 400;
+        QTest::newRow("as the feed writes it") << "1110-001" << 400;
+        QTest::newRow("as the feed writes it, small phone") << "1110-001" << 320;
+        QTest::newRow("longer than the line") << "1110-001-0000-0000-0000-0000-0000-0000" << 400;
+    }
+    void primaryMarkKeepsClearOfTheNumber()
+    {
+        QFETCH(QString, formulation);
+        QFETCH(int, width);
+        ScreenEnv env;
+        ProductSite site;
+        site.documents = TestServer::json(compact({docSet("us", formulation, true)}));
+        env.layOutAt(QSize(width, 820));
+        QVERIFY(openPage(env, product()));
+        ProductSceneManager *p = page();
+        QVERIFY(documentsShown(p, 1));
+        FormulationDocuments *g = groups(p).first();
+        auto *number = g->txtProductSubtitle.item();
+        auto *mark = g->imIsPrimary.item();
+        QVERIFY(number && mark && g->imIsPrimary.isActive());
+        polishTree(Screens::instance().openScreens().constLast());
+        const QRectF text = number->mapRectToScene(
+            QRectF(0, 0, number->property("paintedWidth").toReal(), number->property("paintedHeight").toReal()));
+        const QRectF chip = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+        const QString where = QStringLiteral("number %1,%2 %3x%4, mark %5,%6 %7x%8")
+                                  .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())
+                                  .arg(chip.x()).arg(chip.y()).arg(chip.width()).arg(chip.height());
+        QVERIFY2(text.width() > 0 && chip.width() > 0, qPrintable(where));
+        QVERIFY2(chip.top() >= text.bottom() || chip.left() >= text.right() + 4, qPrintable(where));
+        auto *card = number->parentItem();
+        QVERIFY(card);
+        const QRectF line = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(text.right() <= line.right() + 0.5 && chip.right() <= line.right() + 0.5,
+                 qPrintable(where + QStringLiteral(", card right %1").arg(line.right())));
+    }
+
     // Picking languages quickly builds only the last one, from the kept answer.
     void languageChangeBuildsOnlyTheLastChoice()
     {
