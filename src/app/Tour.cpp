@@ -89,6 +89,10 @@ int runTour(Runtime &runtime, const QString &folder)
              return active(QStringLiteral("TicketsScreen")) && !visible(QStringLiteral("pnListLoading"))
                     && (visible(QStringLiteral("btnTicket")) || visible(QStringLiteral("pnRegistration")));
          }, 1.0},
+        // The catalogue and the gallery in the language chosen: the cards' names whole, once each.
+        productListStep(QStringLiteral("product list in ru")),
+        productPageStep(QStringLiteral("product page in ru")),
+        galleryStep(QStringLiteral("gallery in ru")),
         {QStringLiteral("settings back in us"), [] {
              return invoke("tvx::NavigationManager", "OpenSettingsScene");
          },

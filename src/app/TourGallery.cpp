@@ -58,11 +58,16 @@ bool videoShowsFrames(bool fullScreen)
 
 } // namespace
 
+TourStep galleryStep(const QString &name)
+{
+    return {name, [] { return openFromMenu(QStringLiteral("btnMenuGallery")); },
+            [] { return active(QStringLiteral("GalleryScene")) && gridSettled(1); }, 1.0};
+}
+
 QList<TourStep> galleryTourSteps()
 {
     return {
-        {QStringLiteral("gallery"), [] { return openFromMenu(QStringLiteral("btnMenuGallery")); },
-         [] { return active(QStringLiteral("GalleryScene")) && gridSettled(1); }, 1.0},
+        galleryStep(QStringLiteral("gallery")),
         // The user scrolls to the end of the grid: the next page comes and is appended.
         {QStringLiteral("gallery second page"), [] {
              GallerySceneManager *g = gallery();

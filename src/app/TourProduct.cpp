@@ -72,12 +72,17 @@ bool scrollTo(QQuickItem *item, double above = 24)
 
 QQuickItem *itemOf(QObject *controller) { return placedItemOf(controller); }
 
-bool openProductPage()
+bool openProductList()
 {
     invoke("tvx::NavigationManager", "OpenSeriesScreen");
     runFrames(5, [] { return active(QStringLiteral("SeriesSelectionScreen")); });
     runFrames(1);
-    if (!invoke("tvx::SeriesIconManager", "ShowSeriesProducts"))
+    return invoke("tvx::SeriesIconManager", "ShowSeriesProducts");
+}
+
+bool openProductPage()
+{
+    if (!active(QStringLiteral("ProductSelectionScreen")) && !openProductList())
         return false;
     runFrames(5, [] { return active(QStringLiteral("ProductSelectionScreen")); });
     runFrames(1);
@@ -110,11 +115,21 @@ QString response()
 
 } // namespace
 
+TourStep productListStep(const QString &name)
+{
+    return {name, [] { return openProductList(); }, [] { return active(QStringLiteral("ProductSelectionScreen")); }, 2.5};
+}
+
+TourStep productPageStep(const QString &name)
+{
+    return {name, [] { return openProductPage(); },
+            [] { return active(QStringLiteral("ProductScene")) && documentsShown(); }, 3.0};
+}
+
 QList<TourStep> productTourSteps()
 {
     return {
-        {QStringLiteral("product page"), [] { return openProductPage(); },
-         [] { return active(QStringLiteral("ProductScene")) && documentsShown(); }, 3.0},
+        productPageStep(QStringLiteral("product page")),
         {QStringLiteral("product page key benefits"), [] {
              return openSection(1) && scrollTo(itemOf(sections().constFirst()), 8);
          },

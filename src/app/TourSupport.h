@@ -30,6 +30,11 @@ QList<TourStep> contactsTourSteps();
 QList<TourStep> galleryTourSteps();
 QList<TourStep> searchTourSteps();
 
+// Steps the sections share with the tour in another language, under the name given.
+TourStep productListStep(const QString &name);
+TourStep productPageStep(const QString &name);
+TourStep galleryStep(const QString &name);
+
 namespace tour {
 
 // Runs real frames for up to `seconds`, or until `until` holds.
