@@ -92,6 +92,7 @@ int runTour(Runtime &runtime, const QString &folder)
         // The catalogue and the gallery in the language chosen: the cards' names whole, once each.
         productListStep(QStringLiteral("product list in ru")),
         productPageStep(QStringLiteral("product page in ru")),
+        productDocumentsStep(QStringLiteral("product documents in ru")),
         galleryStep(QStringLiteral("gallery in ru")),
         {QStringLiteral("settings back in us"), [] {
              return invoke("tvx::NavigationManager", "OpenSettingsScene");

@@ -126,6 +126,17 @@ TourStep productPageStep(const QString &name)
             [] { return active(QStringLiteral("ProductScene")) && documentsShown(); }, 3.0};
 }
 
+TourStep productDocumentsStep(const QString &name)
+{
+    return {name, [] {
+                if (!openSection(0))
+                    return false;
+                runFrames(0.2);
+                return scrollTo(qobject_cast<QQuickItem *>(named(QStringLiteral("lblDocuments"))));
+            },
+            [] { return true; }, 1.0};
+}
+
 QList<TourStep> productTourSteps()
 {
     return {
@@ -134,13 +145,7 @@ QList<TourStep> productTourSteps()
              return openSection(1) && scrollTo(itemOf(sections().constFirst()), 8);
          },
          [] { return true; }, 1.0},
-        {QStringLiteral("product documents"), [] {
-             if (!openSection(0))
-                 return false;
-             runFrames(0.2);
-             return scrollTo(qobject_cast<QQuickItem *>(named(QStringLiteral("lblDocuments"))));
-         },
-         [] { return true; }, 1.0},
+        productDocumentsStep(QStringLiteral("product documents")),
         {QStringLiteral("documents in Spanish"), [] { return chooseDocumentLanguage(QStringLiteral("Espa\u00f1ol")); },
          [] { return link(QStringLiteral("1110-00"), QStringLiteral("CR")) && link(QStringLiteral("1110-00"), QStringLiteral("CR"))->DocumentURL.endsWith(QStringLiteral("_e.pdf")); },
          1.0},

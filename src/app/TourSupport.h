@@ -33,6 +33,7 @@ QList<TourStep> searchTourSteps();
 // Steps the sections share with the tour in another language, under the name given.
 TourStep productListStep(const QString &name);
 TourStep productPageStep(const QString &name);
+TourStep productDocumentsStep(const QString &name);
 TourStep galleryStep(const QString &name);
 
 namespace tour {
