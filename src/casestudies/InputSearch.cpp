@@ -213,16 +213,7 @@ void InputSearch::ShowUnavailable(bool shown)
     txtSearchStatus.setActive(shown);
 }
 
-void InputSearch::ShowPage(int page)
-{
-    QQuickItem *first = m_placedPages.value(page);
-    QQuickItem *view = scrollRect.item();
-    if (!first || !view)
-        return;
-    const double range = view->property("contentHeight").toDouble() - view->height();
-    if (range > 0)
-        scrollRect.setVerticalNormalizedPosition(1.0 - qBound(0.0, first->mapToItem(view->property("contentItem").value<QQuickItem *>(), QPointF()).y() / range, 1.0));
-}
+void InputSearch::ShowPage(int page) { scrollRect.scrollToTop(m_placedPages.value(page)); }
 
 void InputSearch::LoadResults(const QList<PAVO> &pavos)
 {

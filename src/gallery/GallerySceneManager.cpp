@@ -130,14 +130,12 @@ QString GallerySceneManager::kindName(GalleryItemManager::Kind kind) const
 
 QSize GallerySceneManager::thumbnailSize() const
 {
-    QObject *grid = DataContainer.object();
     const QQuickItem *item = DataContainer.item();
     const qreal ratio = item && item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal w = grid ? grid->property("cellWidth").toReal() : 0;
-    const qreal h = grid ? grid->property("cellHeight").toReal() : 0;
-    if (w < 2 || h < 2)
+    const QSizeF cell = DataContainer.cellSize();
+    if (cell.width() < 2 || cell.height() < 2)
         return QSize(300, 300);
-    return QSize(qCeil(w * ratio), qCeil(h * ratio));
+    return QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio));
 }
 
 void GallerySceneManager::setRequests(int delta)
@@ -150,19 +148,13 @@ void GallerySceneManager::setRequests(int delta)
 
 QString GallerySceneManager::readAnswer(const BlockingResponse &response)
 {
-    if (!response.answered) {
-        Log::write(response.errorText);
-        return kFailureMarker;
-    }
-    if (response.status >= 400) {
-        BlockingHttp::logFailedAnswer(response);
-        return kFailureMarker;
-    }
-    Log::write(QStringLiteral("Response Code : ") + QString::number(response.status));
-    if (response.status != 200)
+    if (response.answered && response.status < 400)
+        Log::write(QStringLiteral("Response Code : ") + QString::number(response.status));
+    const std::optional<QString> text = response.okText();
+    if (!text)
         return kFailureMarker;
     Log::write(QStringLiteral("Gallery page: %1 bytes").arg(response.body.size()));
-    return QString::fromUtf8(response.body);
+    return *text;
 }
 
 Task GallerySceneManager::LoadGallery(int page, QString &result)
@@ -250,7 +242,7 @@ void GallerySceneManager::GridMoved()
 {
     // A page that does not fill the grid leaves it at its end without a
     // scroll: its growing asks for the next page too.
-    if (QObject *grid = DataContainer.object(); grid && grid->property("atYEnd").toBool())
+    if (DataContainer.isAtEnd())
         ShowMore();
 }
 

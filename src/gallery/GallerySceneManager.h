@@ -56,7 +56,7 @@ public:
     ~GallerySceneManager() override;
 
     ItemTemplate GalleryItemTemplate{this, "GalleryItemTemplate"};
-    ScrollView DataContainer{this, "DataContainer"};
+    GridView DataContainer{this, "DataContainer"};
     // The items made, in creation order (owned by the grid's model).
     const QList<GalleryItemManager *> &MyTickets() const { return m_items.items(); }
     Panel pnImageViewer{this, "pnImageViewer"};

@@ -136,19 +136,7 @@ Task LocalizationFilesManager::UpdateLocalLocalizationFiles(QJsonDocument JsonLa
 
 QString LocalizationFilesManager::LoadJson(const QString &URL)
 {
-    const BlockingResponse response =
-        BlockingHttp::request("GET", URL, {{"Content-Type", "application/json"}});
-    if (!response.answered) {
-        Log::write(response.errorText);
-        return kFailureMarker;
-    }
-    if (response.status >= 400) {
-        BlockingHttp::logFailedAnswer(response);
-        return kFailureMarker;
-    }
-    if (response.status != 200)
-        return kFailureMarker;
-    return QString::fromUtf8(response.body);
+    return BlockingHttp::request("GET", URL, {{"Content-Type", "application/json"}}).okText().value_or(kFailureMarker);
 }
 
 void LocalizationFilesManager::LoadCurrentLocalizationFile()

@@ -82,6 +82,21 @@ QByteArray BlockingResponse::header(const QByteArray &name) const
     return {};
 }
 
+std::optional<QString> BlockingResponse::okText() const
+{
+    if (!answered) {
+        Log::write(errorText);
+        return std::nullopt;
+    }
+    if (status >= 400) {
+        BlockingHttp::logFailedAnswer(*this);
+        return std::nullopt;
+    }
+    if (status != 200)
+        return std::nullopt;
+    return QString::fromUtf8(body);
+}
+
 void BlockingHttp::logFailedAnswer(const BlockingResponse &response, Body shown)
 {
     Log::write(QStringLiteral("Request failed, Response Code : ") + QString::number(response.status)

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace tvx {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -20,6 +22,10 @@ struct BlockingResponse
 
     // The value of header `name` (any case), empty when it was not sent.
     QByteArray header(const QByteArray &name) const;
+    // The body of a 200 answer as text. Nothing for any other: no answer (its
+    // error logged), an error status (logged as logFailedAnswer does) or
+    // another success status.
+    std::optional<QString> okText() const;
 };
 
 // A request that holds the calling thread until answered, bounded by the

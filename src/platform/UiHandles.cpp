@@ -190,6 +190,25 @@ void ScrollView::setVerticalNormalizedPosition(double position)
     m_object->setProperty("contentY", range > 0 ? (1.0 - qBound(0.0, position, 1.0)) * range : 0.0);
 }
 
+bool ScrollView::isAtEnd() const { return m_object && m_object->property("atYEnd").toBool(); }
+
+void ScrollView::scrollToTop(const QQuickItem *content)
+{
+    const auto *inside = m_object ? m_object->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!inside || !content)
+        return;
+    const double range = m_object->property("contentHeight").toDouble() - m_object->property("height").toDouble();
+    if (range > 0)
+        m_object->setProperty("contentY", qBound(0.0, content->mapToItem(inside, QPointF()).y(), range));
+}
+
+QSizeF GridView::cellSize() const
+{
+    if (!m_object)
+        return {};
+    return QSizeF(m_object->property("cellWidth").toReal(), m_object->property("cellHeight").toReal());
+}
+
 void Animator::play(const QString &stateName)
 {
     if (m_object)

@@ -148,6 +148,20 @@ public:
     QString kind() const override { return QStringLiteral("scroll view"); }
     double verticalNormalizedPosition() const;
     void setVerticalNormalizedPosition(double position);
+    // Scrolled to the end: there is nothing further down to show.
+    bool isAtEnd() const;
+    // Scrolls as far as the view goes towards showing `content`, an item
+    // inside it, at its top.
+    void scrollToTop(const QQuickItem *content);
+};
+
+// A grid view (GridView): a scroll view of cells of one size.
+class GridView : public ScrollView
+{
+public:
+    using ScrollView::ScrollView;
+    QString kind() const override { return QStringLiteral("grid view"); }
+    QSizeF cellSize() const;
 };
 
 class Panel : public UiHandle

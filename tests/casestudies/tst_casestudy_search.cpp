@@ -173,6 +173,15 @@ private slots:
         stepFrames(10);
         QCOMPARE(index.searchCount(), 2);
         QCOMPARE(s->txtResultPageAmount.text(), QString("2 of 3"));
+        // The list is moved to where the page starts, and back.
+        const QQuickItem *view = s->scrollRect.item();
+        const QQuickItem *firstPage = s->DataContainer.placedItems().at(0);
+        const QQuickItem *secondPage = s->DataContainer.placedItems().at(10);
+        QCOMPARE(secondPage->mapToItem(view, QPointF()).y(), 0.0);
+        s->btnPrev.click();
+        QCOMPARE(firstPage->mapToItem(view, QPointF()).y(), 0.0);
+        s->btnNext.click();
+        QCOMPARE(secondPage->mapToItem(view, QPointF()).y(), 0.0);
         s->btnNext.click();
         QVERIFY(answered(index, 3, s));
         QCOMPARE(index.searches().constLast().queryValue("page"), QByteArray("2"));

@@ -26,6 +26,7 @@ public:
     ItemTemplate TileTemplate{this, "TileTemplate"};
     Image imPicture{this, "imPicture"};
     ScrollView svList{this, "svList"};
+    GridView gvCells{this, "gvCells"};
     Dropdown dpChoice{this, "dpChoice"};
     Toggle tgOption{this, "tgOption"};
     Animator anPanel{this, "anPanel"};
@@ -259,6 +260,15 @@ private slots:
         QCOMPARE(c->svList.object()->property("contentY").toDouble(), 900.0); // 0 = bottom
         c->svList.setVerticalNormalizedPosition(0.25);
         QCOMPARE(c->svList.verticalNormalizedPosition(), 0.25);
+        QVERIFY(!c->svList.isAtEnd());
+        // An item is brought to the top as far as the content reaches.
+        c->svList.scrollToTop(c->svList.item()->findChild<QQuickItem *>("svMiddle"));
+        QCOMPARE(c->svList.object()->property("contentY").toDouble(), 300.0);
+        QVERIFY(!c->svList.isAtEnd());
+        c->svList.scrollToTop(c->svList.item()->findChild<QQuickItem *>("svLast"));
+        QCOMPARE(c->svList.object()->property("contentY").toDouble(), 900.0);
+        QVERIFY(c->svList.isAtEnd());
+        QCOMPARE(c->gvCells.cellSize(), QSizeF(40, 30));
 
         const QImage flag = test::solidImage(Qt::red, QSize(4, 3));
         c->dpChoice.addOptions({{"English", flag}, {"Deutsch", QImage()}});
