@@ -71,7 +71,7 @@ private slots:
     {
         QFETCH(QString, language);
         ScreenEnv env;
-        env.layOutAt(QSize(360, 740));
+        env.layOutAt(QSize(320, 740));
         // The cards' texts are what is checked; their pictures are not fetched.
         Settings::instance().set("ProductMediaHost", TestServer::closedUrl(QString()));
         QDir().mkpath(env.dataDir() + "/Loc/txt");
