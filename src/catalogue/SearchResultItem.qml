@@ -65,9 +65,8 @@ AbstractButton {
                 color: Theme.primary
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
+                // The name whole, as on the product cards; the texts below it are the preview.
+                wrapMode: Text.Wrap
             }
             // The name and texts run on; three lines of them are shown.
             RichText {

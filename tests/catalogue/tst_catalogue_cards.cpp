@@ -5,12 +5,14 @@
 #include "LocalizationFilesManager.h"
 #include "ProductIconManager.h"
 #include "ProductSelectionSceneManager.h"
+#include "SearchManager.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
 #include "SeriesSelectionSceneManager.h"
 #include "Settings.h"
 #include "TestEnv.h"
 #include "TestServer.h"
+#include "UISearchResultManager.h"
 
 #include "Content.h"
 
@@ -119,6 +121,18 @@ private slots:
             }
         }
         QVERIFY(products >= 30);
+        // Every product is found by the maker's name: the search's cards name them whole too.
+        app->SearchProducts("Tervoxa");
+        stepFrames(2);
+        auto *search = openController<SearchManager>();
+        QVERIFY(search);
+        QVERIFY(stepUntil([&] { return search->searched(); }, 20));
+        polishTree(activeScreen());
+        const QList<UISearchResultManager *> found = controllersIn<UISearchResultManager>(search->DataContainer);
+        QCOMPARE(found.size(), products);
+        for (UISearchResultManager *result : found)
+            if (const QString c = cutText(result->txtName); !c.isEmpty())
+                cut << "search result " + c;
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("\n")));
     }
 };
