@@ -18,6 +18,29 @@ QString notRegisteredText()
     return textOr(QStringLiteral("lblNotRegistered"), QStringLiteral("Register for support below to raise tickets and read our engineers' answers."));
 }
 QString noTicketsText() { return textOr(QStringLiteral("lblNoTickets"), QStringLiteral("You have no support tickets yet.")); }
+
+// The ticket list last shown, kept for the rest of the session: the support
+// screen goes with every screen change, the long-lived object does not. It is
+// the list of one contact; another contact's list is never shown from it.
+class KeptTickets : public QObject
+{
+public:
+    using QObject::QObject;
+    QString contactId;
+    QList<DeskTicket> tickets;
+
+    static KeptTickets *of(AppManager *app)
+    {
+        if (!app)
+            return nullptr;
+        static const QString name = QStringLiteral("tvxKeptTickets");
+        if (auto *kept = dynamic_cast<KeptTickets *>(app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)))
+            return kept;
+        auto *kept = new KeptTickets(app);
+        kept->setObjectName(name);
+        return kept;
+    }
+};
 } // namespace
 
 ContactSupportSceneManager::ContactSupportSceneManager(QObject *parent) : LocalizedScene(parent) {}
@@ -36,6 +59,11 @@ void ContactSupportSceneManager::start()
         showRegistration(false);
         ShowMyTickets();
     };
+    // What was listed before stays in sight while the list is asked for again,
+    // and when it cannot be.
+    if (const KeptTickets *kept = KeptTickets::of(m_manager); kept && !contactId().isEmpty() && kept->contactId == contactId())
+        for (const DeskTicket &ticket : kept->tickets)
+            addTicketRow(ticket, false);
     // The heading and the bottom bar speak the user's language whatever the list brings.
     ApplyLocalization();
     ShowMyTickets();
@@ -65,6 +93,18 @@ void ContactSupportSceneManager::addTicketRow(const DeskTicket &ticket, bool fir
     } else {
         MyTickets.append(row);
     }
+}
+
+void ContactSupportSceneManager::keepList()
+{
+    KeptTickets *kept = KeptTickets::of(m_manager);
+    if (!kept)
+        return;
+    kept->contactId = contactId();
+    kept->tickets.clear();
+    for (const auto &row : std::as_const(MyTickets))
+        if (row)
+            kept->tickets.append(row->ticketData);
 }
 
 QString ContactSupportSceneManager::contactId() const { return m_manager ? m_manager->m_user.m_userZohoID : QString(); }
@@ -122,12 +162,14 @@ Task ContactSupportSceneManager::LoadTickets(QString note)
         co_return;
     }
     clearRows();
-    if (!list.tickets || list.tickets->isEmpty()) {
+    if (list.tickets)
+        for (const DeskTicket &ticket : std::as_const(*list.tickets))
+            addTicketRow(ticket, false);
+    keepList();
+    if (MyTickets.isEmpty()) {
         showMessage(!note.isEmpty() ? note : noTicketsText());
         co_return;
     }
-    for (const DeskTicket &ticket : std::as_const(*list.tickets))
-        addTicketRow(ticket, false);
     ApplyLocalization();
 }
 
@@ -200,6 +242,7 @@ Task ContactSupportSceneManager::RaiseTicket(QString subject, QString body, QStr
     txtTicketBody.setText(QString());
     // In the list at once, newest first, whether or not the help desk lists it yet.
     addTicketRow({created->id, created->subject.isEmpty() ? subject : created->subject}, true);
+    keepList();
     showMessage(textOr(QStringLiteral("lblTicketRaised"), QStringLiteral("Your ticket was sent. Our engineers will answer it here.")));
     ApplyLocalization();
 }

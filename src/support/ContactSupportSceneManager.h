@@ -66,6 +66,8 @@ private:
     void keepSheet(const QString &reason);
     void showRegistration(bool shown);
     void addTicketRow(const DeskTicket &ticket, bool first);
+    // Keeps the rows shown for the next time the screen opens in this session.
+    void keepList();
     Task OpenTicket(DeskTicket ticket);
     void showMessage(const QString &text);
     QString contactId() const;

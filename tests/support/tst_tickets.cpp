@@ -8,6 +8,7 @@
 #include "Lookup.h"
 #include "Log.h"
 #include "PreferenceStore.h"
+#include "Reachability.h"
 #include "RichTextFilter.h"
 #include "Screens.h"
 #include "Settings.h"
@@ -403,6 +404,50 @@ private slots:
         QVERIFY(entries().isEmpty());
         QCOMPARE(conv->txtConversationMessage.text(), "This conversation could not be loaded. Check your internet "
                                                       "connection, then close it and open the ticket again.");
+    }
+
+    // The list outlives the screen for the session: left and opened again it
+    // is there at once, offline it stays with its reason, online it is
+    // replaced by the help desk's, and a ticket raised is kept with it. It is
+    // one contact's list: another contact never sees it.
+    void ticketListKeptAfterLeavingTheScreen()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[{"id":"11","subject":"Pump leak"},{"id":"12","subject":"Coating"}]})");
+        desk.server.on("POST", "/api/v1/tickets", TestServer::json(R"({"id":"14","subject":"Valve seat"})"));
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        scene()->txtTicketSubject.setText("Valve seat");
+        scene()->txtTicketBody.setText("Worn after a month.");
+        scene()->PrepareTicket();
+        QVERIFY(stepUntil([] { return !scene()->CreateTicketScreen.isActive(); }, 4000));
+        const QStringList shown{"Valve seat", "Pump leak", "Coating"};
+        QCOMPARE(rowSubjects(), shown);
+        const auto reopen = [&env] { return env.openScreen("ContactScene") && env.openScreen("TicketsScreen") && scene(); };
+
+        Reachability::setOverride(false);
+        Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
+        QVERIFY(reopen());
+        QCOMPARE(rowSubjects(), shown); // before any answer
+        QVERIFY(listLoaded());
+        stepFrames(2);
+        QCOMPARE(rowSubjects(), shown);
+        QCOMPARE(scene()->txtTicketsMessage.text(),
+                 "Your tickets could not be refreshed: this is the list as last loaded. Check your internet connection.");
+
+        Reachability::setOverride(true);
+        Settings::instance().set("DeskApiHost", desk.server.url());
+        desk.list(R"({"data":[{"id":"14","subject":"Valve seat"},{"id":"11","subject":"Pump leak"}]})");
+        QVERIFY(reopen());
+        QVERIFY(listLoaded());
+        QCOMPARE(rowSubjects(), (QStringList{"Valve seat", "Pump leak"}));
+
+        AppManager::find()->m_user.m_userZohoID = "1480002";
+        Reachability::setOverride(false);
+        QVERIFY(reopen());
+        QVERIFY(listLoaded());
+        QCOMPARE(rowSubjects(), QStringList{});
     }
 
     void conversationEntriesFollowTheirRules()
