@@ -22,6 +22,9 @@ namespace tvx {
 
 namespace {
 
+// Written in the log where a coordinate of the device's position would stand.
+const QString kWithheld = QStringLiteral("withheld");
+
 QLocale localeOf(const QString &language)
 {
     static const QHash<QString, QString> names{{"us", "en_US"}, {"uk", "en_GB"}, {"ru", "ru_RU"},
@@ -123,7 +126,11 @@ Task FindDistributor::LocationSearch()
                    + coordinateText(fix.longitude) + QLatin1Char(' ') + coordinateText(fix.altitude)
                    + QLatin1Char(' ') + coordinateText(fix.horizontalAccuracy) + QLatin1Char(' ')
                    + QString::number(fix.timestamp, 'g', 15),
-               true);
+               false);
+    // Where the user is stays out of the log: the log tells a fix was found and how good it is.
+    Log::write(QStringLiteral("Location: ") + kWithheld + QLatin1Char(' ') + kWithheld + QLatin1Char(' ')
+               + kWithheld + QLatin1Char(' ') + coordinateText(fix.horizontalAccuracy) + QLatin1Char(' ')
+               + QString::number(fix.timestamp, 'g', 15));
     stopLocationService();
     co_await DistributorSearch(fix.latitude, fix.longitude);
 }
@@ -137,7 +144,7 @@ Task FindDistributor::DistributorSearch(float latitude, float longitude)
             showNoList(false);
     } else {
         const QString address = Endpoints::distributors(coordinateText(latitude), coordinateText(longitude));
-        Log::write(QStringLiteral(" requeststring ") + address);
+        Log::write(QStringLiteral(" requeststring ") + Endpoints::distributors(kWithheld, kWithheld));
         const std::shared_ptr<HttpRequest> request = Http::get(address);
         co_await completion(request);
         if (!request->succeeded()) {

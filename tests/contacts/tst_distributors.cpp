@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(f.locator.requests().value(0).query, "latitude=53.4084&longitude=-2.9916");
         QCOMPARE(names(), (QStringList{"Dock Supplies", "Second"}));
         QVERIFY(!f.location->calls.contains("start 10 10"));
-        QVERIFY(Log::containsPart(" requeststring " + f.locator.url() + "/api/geolocation/GetDistributors/json?latitude=53.4084&longitude=-2.9916"));
+        QVERIFY(Log::containsPart(" requeststring " + f.locator.url() + "/api/geolocation/GetDistributors/json?latitude=withheld&longitude=withheld"));
         // The answer is logged by its size: the cards' numbers and addresses stay out.
         QVERIFY(Log::contains(QStringLiteral(" response %1 characters").arg(kTwo.size())));
         for (const char *personal : {"dock@example.com", "07700 1", "0151 1"})
@@ -175,7 +175,11 @@ private slots:
         QCOMPARE(f.locator.requests().size(), located ? 1 : 0);
         if (located)
             QCOMPARE(f.positionsAsked().value(0), (QPair<QByteArray, QByteArray>{"53.3925", "-2.983"}));
-        QVERIFY(Log::contains(status));
+        // The screen shows where the device is; the log tells only that a fix came, and how good.
+        QVERIFY(Log::contains(located ? QString("Location: withheld withheld withheld 4.75 1766485800.25") : status));
+        if (located)
+            for (const char *coordinate : {"53.3925", "-2.983"})
+                QVERIFY2(!Log::containsPart(coordinate), coordinate);
         // Stopped in every outcome, once.
         QCOMPARE(f.location->calls, (QStringList{"start 10 10", "stop"}));
         QCOMPARE(cards().size(), located ? 2 : 0);
