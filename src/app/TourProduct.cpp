@@ -3,6 +3,7 @@
 #include "DescriptionSection.h"
 #include "DialogPanel.h"
 #include "DocumentLinkManager.h"
+#include "Feedback.h"
 #include "FormulationDocuments.h"
 #include "ProductSceneManager.h"
 #include "ProjectListItem.h"
@@ -165,7 +166,8 @@ QList<TourStep> productTourSteps()
          [] { return !response().isEmpty() && !response().endsWith(QStringLiteral("\u2026")); }, 0.5},
         {QStringLiteral("login accepted"), [] { return login(QStringLiteral("Demo-2024!")); },
          [] { return !visible(QStringLiteral("m_LoginPanel")); }, 0.8},
-        {QStringLiteral("document saved"), [] {
+        // The short message that answers the save, over the page.
+        {QStringLiteral("saved confirmation after saving a document"), [] {
              DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
              if (!l)
                  return false;
@@ -175,7 +177,8 @@ QList<TourStep> productTourSteps()
          },
          [] {
              DocumentLinkManager *l = link(QStringLiteral("1110-00"), QStringLiteral("IF"));
-             return l && l->saveState() == QLatin1String("current") && !visible(QStringLiteral("LoadingScreen"));
+             return l && l->saveState() == QLatin1String("current") && !visible(QStringLiteral("LoadingScreen"))
+                    && !Feedback::Shown().isEmpty();
          },
          1.0},
         // Opened again, the copy saved a moment ago is of an earlier edition than the one now served.
@@ -218,7 +221,8 @@ QList<TourStep> productTourSteps()
              return true;
          },
          [] { return visible(QStringLiteral("ProjectSelectionPanel")); }, 1.0},
-        {QStringLiteral("added to project"), [] {
+        // The message names the project that took the document.
+        {QStringLiteral("added to project with the project named"), [] {
              ProductSceneManager *p = productPage();
              const auto projects = p ? placed<ProjectListItem>(p->ProjectsDataContainer) : QList<ProjectListItem *>();
              if (projects.isEmpty())
@@ -229,7 +233,7 @@ QList<TourStep> productTourSteps()
          [] {
              ProductSceneManager *p = productPage();
              return p && !visible(QStringLiteral("ProjectSelectionPanel")) && !p->Projects.isEmpty()
-                    && !p->Projects.first().Items.isEmpty();
+                    && !p->Projects.first().Items.isEmpty() && Feedback::Shown().contains(p->Projects.first().Name);
          },
          1.0},
         // Escape, as a user would press it: the product page closes and uncovers the list.

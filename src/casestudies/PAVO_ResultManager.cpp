@@ -1,12 +1,10 @@
 #include "PAVO_ResultManager.h"
 
-#include "Library.h"
-
 #include "AppManager.h"
 #include "Classes.h"
 #include "DataFolder.h"
-#include "DeviceServices.h"
 #include "Download.h"
+#include "Feedback.h"
 #include "FrameLoop.h"
 #include "Library.h"
 #include "Log.h"
@@ -73,7 +71,8 @@ Task PAVO_ResultManager::DownloadImage(QString MediaUrl)
 
 void PAVO_ResultManager::AddToProject() { startTask(this, SavePDF(m_Data.pdfurl, m_Data.pavonum, true)); }
 
-void PAVO_ResultManager::ShowProduct() { DeviceServices::urlOpener().open(m_Data.pdfurl); }
+// The address comes from the search index: only a web address is opened.
+void PAVO_ResultManager::ShowProduct() { Feedback::OpenWebAddress(m_Data.pdfurl); }
 
 Task PAVO_ResultManager::SavePDF(QString url, QString PAVONumb, bool ShowProjectSelectionAfterSave)
 {

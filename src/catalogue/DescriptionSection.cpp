@@ -1,6 +1,6 @@
 #include "DescriptionSection.h"
 
-#include "DeviceServices.h"
+#include "Feedback.h"
 
 namespace tvx {
 
@@ -14,6 +14,6 @@ void DescriptionSection::SetData(const QString &aTitle, const QString &aContent,
     tgAccordion.setOn(isOn);
 }
 
-void DescriptionSection::OpenLink(const QString &link) { DeviceServices::urlOpener().openWebAddress(link); }
+void DescriptionSection::OpenLink(const QString &link) { Feedback::OpenWebAddress(link); }
 
 } // namespace tvx

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "DeviceServices.h"
 #include "Download.h"
+#include "Feedback.h"
 #include "FrameLoop.h"
 #include "Library.h"
 #include "Log.h"
@@ -137,9 +138,10 @@ void DocumentLinkManager::OpenDocument()
         return;
     if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not opened, not a web address: ") + DocumentURL);
+        Feedback::NotOpened();
         return;
     }
-    DeviceServices::urlOpener().open(DocumentURL);
+    Feedback::Open(DocumentURL);
 }
 
 void DocumentLinkManager::DownloadDocument() { Save(false); }
@@ -176,10 +178,10 @@ void DocumentLinkManager::ShareDocument()
         return;
     if (!UrlOpener::isWebAddress(DocumentURL)) {
         Log::write(QStringLiteral("Not shared, not a web address: ") + DocumentURL);
+        Feedback::NotOpened();
         return;
     }
-    DeviceServices::shareSheet().share(DocumentURL, QStringLiteral("Tervoxa ") + ProductID + QLatin1Char(' ') + DocumentTitle,
-                                       {});
+    Feedback::Share(DocumentURL, QStringLiteral("Tervoxa ") + ProductID + QLatin1Char(' ') + DocumentTitle);
 }
 
 Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aFormulationID, QString aDocumentType,
@@ -224,6 +226,8 @@ Task DocumentLinkManager::SavePDF(QString url, QString aProductID, QString aForm
         else if (ShowProjectSelectionAfterSave)
             m_parentManager->ShowProjectSelectionScreen(this);
     }
+    if (saved && !ShowProjectSelectionAfterSave)
+        Feedback::Saved(); // the project overlay is answer enough for "To project"
 }
 
 } // namespace tvx

@@ -1,6 +1,6 @@
 #include "ContactInfoManager.h"
 
-#include "DeviceServices.h"
+#include "Feedback.h"
 
 #include <QUrl>
 
@@ -18,9 +18,9 @@ void ContactInfoManager::SetData(const Contact &aData)
     txtFax.setText(Data.Fax);
 }
 
-void ContactInfoManager::PhoneClick() { DeviceServices::urlOpener().open(QStringLiteral("tel://") + Data.Telephone); }
+void ContactInfoManager::PhoneClick() { Feedback::Open(QStringLiteral("tel://") + Data.Telephone); }
 
-void ContactInfoManager::EmailClick() { DeviceServices::urlOpener().open(mailAddress(Data.Email)); }
+void ContactInfoManager::EmailClick() { Feedback::Open(mailAddress(Data.Email)); }
 
 QString ContactInfoManager::MyEscapeURL(const QString &url)
 {

@@ -2,7 +2,7 @@
 
 #include "AppManager.h"
 #include "ContactInfoManager.h"
-#include "DeviceServices.h"
+#include "Feedback.h"
 #include "JsonHelper.h"
 #include "Log.h"
 #include "Settings.h"
@@ -26,13 +26,12 @@ void ContactSceneManager::start()
 
 void ContactSceneManager::VisitWebsite()
 {
-    DeviceServices::urlOpener().open(Settings::instance().text(QStringLiteral("MakerWebsiteAddress")));
+    Feedback::Open(Settings::instance().text(QStringLiteral("MakerWebsiteAddress")));
 }
 
 void ContactSceneManager::EmailClick()
 {
-    DeviceServices::urlOpener().open(
-        ContactInfoManager::mailAddress(Settings::instance().text(QStringLiteral("MakerContactEmail"))));
+    Feedback::Open(ContactInfoManager::mailAddress(Settings::instance().text(QStringLiteral("MakerContactEmail"))));
 }
 
 QString ContactSceneManager::MyEscapeURL(const QString &url) { return ContactInfoManager::MyEscapeURL(url); }

@@ -1,6 +1,6 @@
 #include "DistributorInfoManager.h"
 
-#include "DeviceServices.h"
+#include "Feedback.h"
 
 namespace tvx {
 
@@ -22,13 +22,13 @@ void DistributorInfoManager::SetData(const DistributorCard &card)
 void DistributorInfoManager::CallClick()
 {
     if (canCall())
-        DeviceServices::urlOpener().open(m_call);
+        Feedback::Open(m_call);
 }
 
 void DistributorInfoManager::EmailClick()
 {
     if (canMail())
-        DeviceServices::urlOpener().open(m_mail);
+        Feedback::Open(m_mail);
 }
 
 } // namespace tvx

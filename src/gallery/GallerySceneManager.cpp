@@ -5,6 +5,7 @@
 #include "Delegates.h"
 #include "DeviceServices.h"
 #include "Endpoints.h"
+#include "Feedback.h"
 #include "FrameLoop.h"
 #include "GalleryAnswer.h"
 #include "Log.h"
@@ -246,12 +247,13 @@ void GallerySceneManager::GridMoved()
         ShowMore();
 }
 
-void GallerySceneManager::OpenMedium(const QString &URL) { DeviceServices::urlOpener().openWebAddress(URL); }
+void GallerySceneManager::OpenMedium(const QString &URL) { Feedback::OpenWebAddress(URL); }
 
 void GallerySceneManager::ShowImage(const QString &URL)
 {
     if (!UrlOpener::isWebAddress(URL)) {
         Log::write(QStringLiteral("Not a web address, not shown: ") + URL);
+        Feedback::NotOpened();
         return;
     }
     pnImageViewer.setActive(true);
@@ -292,6 +294,7 @@ void GallerySceneManager::ShowVideo(const QString &URL)
 {
     if (!UrlOpener::isWebAddress(URL)) {
         Log::write(QStringLiteral("Not a web address, not played: ") + URL);
+        Feedback::NotOpened();
         return;
     }
     delete m_viewerDownload;

@@ -1,8 +1,7 @@
 #include "LibrarySceneManager.h"
 
 #include "AppManager.h"
-#include "Classes.h"
-#include "DeviceServices.h"
+#include "Feedback.h"
 #include "Library.h"
 #include "LibraryQuery.h"
 #include "Log.h"
@@ -161,7 +160,7 @@ QString LibrarySceneManager::viewerWords() const
 
 void LibrarySceneManager::OpenInAnotherApp()
 {
-    if (m_viewer && !Classes::OpenPDFFile(m_viewer->path))
+    if (m_viewer && !Feedback::OpenFile(m_viewer->path))
         Log::write(QStringLiteral("Saved document not handed to another app: ") + m_viewer->key);
 }
 
@@ -178,9 +177,9 @@ void LibrarySceneManager::ShareDocument()
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        DeviceServices::shareSheet().share(address, title, {});
+        Feedback::Share(address, title);
     else
-        DeviceServices::shareSheet().share(title, title, {m_viewer->path});
+        Feedback::Share(title, title, {m_viewer->path});
 }
 
 QString LibrarySceneManager::outdatedText() const

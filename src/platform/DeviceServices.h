@@ -173,16 +173,18 @@ public:
     bool view(const QString &localPath) override;
 };
 
-// Test doubles that record every call.
+// Test doubles that record every call and answer `succeeds` (false: the
+// device has nothing that takes it).
 class RecordingUrlOpener : public UrlOpener
 {
 public:
     bool open(const QString &address) override
     {
         opened.append(address);
-        return true;
+        return succeeds;
     }
     QStringList opened;
+    bool succeeds = true;
 };
 
 class RecordingShareSheet : public ShareSheet
@@ -196,9 +198,10 @@ public:
     bool share(const QString &text, const QString &title, const QStringList &files) override
     {
         calls.append({text, title, files});
-        return true;
+        return succeeds;
     }
     QList<Call> calls;
+    bool succeeds = true;
 };
 
 class RecordingPdfViewRequest : public PdfViewRequest
@@ -207,9 +210,10 @@ public:
     bool view(const QString &localPath) override
     {
         viewed.append(localPath);
-        return true;
+        return succeeds;
     }
     QStringList viewed;
+    bool succeeds = true;
 };
 
 } // namespace tvx

@@ -1,7 +1,7 @@
 #include "ProjectDocumentListItem.h"
 
 #include "Classes.h"
-#include "ProjectsManagement.h"
+#include "Feedback.h"
 #include "ProjectView.h"
 #include "TextLookup.h"
 
@@ -26,15 +26,9 @@ void ProjectDocumentListItem::SetData(const ProjectItem &item, int aItemIndex, P
 
 // The one way a saved PDF is shown: the device's view request, which on the
 // desktop hands the file to the default PDF viewer. A missing file is handed
-// on like any other; the viewer decides what to show.
-void ProjectDocumentListItem::OpenItem()
-{
-    if (Classes::OpenFileAndroid(Data.URL))
-        return;
-    if (mParent && mParent->m_parent)
-        mParent->m_parent->ShowNotice(QStringLiteral("lblDocumentNotOpened"),
-                                      QStringLiteral("The document could not be opened."));
-}
+// on like any other; the viewer decides what to show, and one that refuses
+// it is told like any open that finds no taker.
+void ProjectDocumentListItem::OpenItem() { Feedback::OpenFile(Data.URL); }
 
 void ProjectDocumentListItem::RemoveItem()
 {

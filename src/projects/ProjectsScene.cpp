@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "DialogPanel.h"
+#include "Feedback.h"
 #include "Log.h"
 #include "ProjectListItem.h"
 #include "ProjectsFile.h"
@@ -156,22 +157,26 @@ QString ProjectsScene::CaseStudyItemName(const QString &volumeWord, const PAVO &
 void ProjectsScene::AddDocumentToProject(int aProjectIndex)
 {
     std::optional<ProjectItem> item;
+    QString projectName;
     if (DocumentToSave)
         item = ProjectItem{DocumentItemName(*DocumentToSave), QString(), DocumentToSave->SavePath, 0};
     else if (PAVOToSave)
         item = ProjectItem{CaseStudyItemName(textOr(QStringLiteral("lblVolume"), QStringLiteral("Volume")), PAVOToSave->m_Data),
                            QString(), PAVOToSave->SavePath, 1};
     if (item) {
-        if (aProjectIndex >= 0 && aProjectIndex < Projects.size())
+        if (aProjectIndex >= 0 && aProjectIndex < Projects.size()) {
             Projects[aProjectIndex].Items.append(*item);
-        else
+            projectName = Projects.at(aProjectIndex).Name;
+        } else
             Log::write(QStringLiteral("No project at position ") + QString::number(aProjectIndex));
     }
     DocumentToSave.reset();
     PAVOToSave.reset();
     m_chosenProject.reset();
     ProjectSelectionPanel.setActive(false);
-    UpdatesProjectsFile();
+    // A failed write has told the user already.
+    if (UpdatesProjectsFile() && !projectName.isEmpty())
+        Feedback::AddedTo(projectName);
 }
 
 bool ProjectsScene::UpdatesProjectsFile()

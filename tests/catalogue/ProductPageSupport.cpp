@@ -110,6 +110,8 @@ bool openPage(ScreenEnv &env, const Product &product, const QString &language)
               {"if", "Instructions " + language},
               {"sd", "Safety data " + language},
               {"lblDocumentSaveFailed", "Could not save (" + language + ")"},
+              {"lblSavedConfirmation", "On this device (" + language + ")"},
+              {"lblAddedToProject", "Now in {0} (" + language + ")"},
               {"lblSaveDiskFull", "Device full (" + language + ")"},
               {"lblSaveNotWritable", "Folder not writable (" + language + ")"},
               {"lblDocumentUpdateAsk", "New revision (" + language + ")?"},

@@ -4,6 +4,7 @@
 #include "DescriptionSections.h"
 #include "DeviceServices.h"
 #include "DialogPanel.h"
+#include "Feedback.h"
 #include "Library.h"
 #include "LibrarySceneManager.h"
 #include "Log.h"
@@ -455,6 +456,13 @@ private slots:
         QCOMPARE(p->ProjectSelectionPanel.isActive(), saved && toProject);
         if (saved && toProject)
             QCOMPARE(p->DocumentToSave->SavePath, path);
+        // A plain save answers at once; "To project" answers with the overlay,
+        // then with the project that took the document.
+        QCOMPARE(Feedback::Shown(), saved && !toProject ? QStringLiteral("On this device (us)") : QString());
+        if (saved && toProject) {
+            p->AddDocumentToProject(0);
+            QCOMPARE(Feedback::Shown(), QStringLiteral("Now in My Documents (us)"));
+        }
         DialogPanel *dialog = p->dialogPanel();
         QVERIFY(dialog);
         stepFrames(20);

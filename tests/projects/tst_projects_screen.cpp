@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "DeviceServices.h"
 #include "DialogPanel.h"
+#include "Feedback.h"
 #include "JsonHelper.h"
 #include "ProjectDocumentListItem.h"
 #include "ProjectListItem.h"
@@ -372,10 +373,10 @@ private slots:
         ScreenEnv env;
         ProjectsManagement *screen = openProjects(env, {project("My Documents", {item("Gone", env.dataDir() + "/gone.pdf")})});
         QVERIFY(screen);
-        useLanguage(env.dataDir(), "uk", {{"lblDocumentNotOpened", "The document could not be opened."}});
+        useLanguage(env.dataDir(), "uk", {{"lblNotOpenedOrShared", "The document could not be opened."}});
         openProject(screen, 0);
         tap(rows(screen->projectView()->DocumentsDataContainer).at(0));
-        QCOMPARE(screen->dialogPanel()->txtWarning.text(), QString("The document could not be opened."));
+        QCOMPARE(Feedback::Shown(), QString("The document could not be opened."));
     }
 
     // Every control shown has an accessible name and a 48 px target.
