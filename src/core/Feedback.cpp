@@ -60,9 +60,9 @@ Task hideLater()
 
 void Feedback::Show(const QString &text)
 {
-    Log::write(QStringLiteral("Told the user: ") + text);
+    // Not the text itself in the log: it may hold a name the user typed.
     if (!placeNote()) {
-        Log::write(QStringLiteral("No window to show the message in"));
+        Log::write(QStringLiteral("No window to show a message in"));
         return;
     }
     NoteState &s = state();
