@@ -68,30 +68,26 @@ private:
         }
     }
 
-    bool object(int depth)
+    // An object or an array, `member` reading each of its members.
+    template<class Member>
+    bool sequence(int depth, char close, Member member)
     {
         if (depth > kMaxDepth)
             return false;
-        ++p; // {
+        ++p; // { or [
         skipSpace();
-        if (p < end && *p == '}') {
+        if (p < end && *p == close) {
             ++p;
             return true;
         }
         for (;;) {
             skipSpace();
-            if (p == end || *p != '"' || !string())
-                return false;
-            skipSpace();
-            if (p == end || *p++ != ':')
-                return false;
-            skipSpace();
-            if (!value(depth))
+            if (!member())
                 return false;
             skipSpace();
             if (p == end)
                 return false;
-            if (*p == '}') {
+            if (*p == close) {
                 ++p;
                 return true;
             }
@@ -100,30 +96,22 @@ private:
         }
     }
 
+    bool object(int depth)
+    {
+        return sequence(depth, '}', [this, depth] {
+            if (p == end || *p != '"' || !string())
+                return false;
+            skipSpace();
+            if (p == end || *p++ != ':')
+                return false;
+            skipSpace();
+            return value(depth);
+        });
+    }
+
     bool array(int depth)
     {
-        if (depth > kMaxDepth)
-            return false;
-        ++p; // [
-        skipSpace();
-        if (p < end && *p == ']') {
-            ++p;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (!value(depth))
-                return false;
-            skipSpace();
-            if (p == end)
-                return false;
-            if (*p == ']') {
-                ++p;
-                return true;
-            }
-            if (*p++ != ',')
-                return false;
-        }
+        return sequence(depth, ']', [this, depth] { return value(depth); });
     }
 
     // Escapes are the standard's eight and \u with four hex digits; no

@@ -191,14 +191,6 @@ bool DesktopGalleryService::saveToAlbum(const QImage &image, const QString &albu
 namespace {
 
 // Without the media library the device has no camera to offer.
-class NoCamera : public CameraService
-{
-public:
-    bool start() override { return false; }
-    void stop() override {}
-    QImage capture() override { return {}; }
-};
-
 std::unique_ptr<CameraService> deviceCamera()
 {
     MediaLibrary *library = MediaLibrary::get();

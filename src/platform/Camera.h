@@ -13,6 +13,16 @@
 
 namespace tvx {
 
+// The camera of a device that has none (or no media library to drive it):
+// it never starts.
+class NoCamera : public CameraService
+{
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    QImage capture() override { return {}; }
+};
+
 // A camera for tests and the tour: every capture is a new generated frame.
 class TestPatternCamera : public CameraService
 {

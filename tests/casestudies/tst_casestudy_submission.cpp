@@ -26,14 +26,6 @@ using namespace tvx::test;
 
 namespace {
 
-class NoCamera : public CameraService
-{
-public:
-    bool start() override { return false; }
-    void stop() override {}
-    QImage capture() override { return {}; }
-};
-
 struct Submission
 {
     ScreenEnv env;
