@@ -8,27 +8,35 @@
 // bodies read whole (and, in a second figure, decoded to full size on the
 // spot).
 //
-// BM_ProductPicturesCached times the same product list with every picture
-// already cached (the goal for the empty cache is a small multiple of it);
-// BM_ProductPicturesBigFeed the product list over a feed of about 10,000
-// products and 16 MB made from the demo feed, beside the demo feed's own.
+// BM_SeriesPictures, BM_ProductPictures and BM_SearchPictures (the results
+// of a product search handed over from the series list) each have a twin
+// ending in "Cached" that times the same list with every picture already
+// cached (the goal for the empty cache is a small multiple of it; the
+// empty-cache figure's "ratio_to_cached" is that multiple, from the same
+// iteration); BM_ProductPicturesBigFeed the product list over a feed of
+// about 10,000 products and 16 MB made from the demo feed, beside the demo
+// feed's own.
 //
-// A series tile waits a random 0.01 to 0.1 s before its lookup; that wait is
-// meant, so the series figures also come without it: for each tile, the time
-// to its picture less its own wait, the slowest tile counted, plus the time
-// from the last picture to the drawn frame.
+// A series tile waits a random 0.01 to 0.1 s before its lookup, and a search
+// waits 0.1 s with its loading panel shown before it lists its results;
+// those waits are meant, so those figures also come without them: for each
+// tile, the time to its picture less its own wait, the slowest tile counted,
+// plus the time from the last picture to the drawn frame.
 #include "AppManager.h"
 #include "Controller.h"
 #include "Endpoints.h"
 #include "ImageCache.h"
 #include "ProductIconManager.h"
 #include "ProductSelectionSceneManager.h"
+#include "ProductRecords.h"
+#include "SearchManager.h"
 #include "Runtime.h"
 #include "Screens.h"
 #include "SeriesIconManager.h"
 #include "SeriesSelectionSceneManager.h"
 #include "Settings.h"
 #include "SpriteImage.h"
+#include "UISearchResultManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +60,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -134,9 +143,16 @@ QList<T *> tilesShown()
                 collect(list->DataContainer);
             if (auto *list = qobject_cast<tvx::ProductSelectionSceneManager *>(c))
                 collect(list->DataContainer);
+            if (auto *list = qobject_cast<tvx::SearchManager *>(c))
+                collect(list->DataContainer);
         }
     return out;
 }
+
+// The element that shows a tile's picture.
+tvx::SpriteImage *pictureOf(tvx::SeriesIconManager *t) { return t->imThumbnail.element(); }
+tvx::SpriteImage *pictureOf(tvx::ProductIconManager *t) { return t->imThumbnail.element(); }
+tvx::SpriteImage *pictureOf(tvx::UISearchResultManager *t) { return t->im_ProdImage.element(); }
 
 // The first frame the window draws after `arm()`: one whose scene-graph sync
 // began after the call, so that it holds what the items showed then.
@@ -243,7 +259,7 @@ ListTiming timeList(const QString &screen, int expectedTiles, DrawnFrames &frame
                 if (isOld(t) || std::find(fresh.begin(), fresh.end(), t) != fresh.end())
                     continue;
                 fresh.push_back(t);
-                tvx::SpriteImage *element = t->imThumbnail.element();
+                tvx::SpriteImage *element = pictureOf(t);
                 if (!element)
                     continue;
                 QObject::connect(element, &tvx::SpriteImage::pictureChanged, &watching, [&note, t, element] {
@@ -382,23 +398,29 @@ struct Bench
     std::vector<PlainFetch::Target> seriesTargets;
     std::vector<PlainFetch::Target> productTargets;
     tvx::Series productSeries; // the series whose product list is timed
+    QString searchText;        // the search whose results are timed
+    std::vector<PlainFetch::Target> searchTargets;
 
     void clearPictures() { QDir(dataDir + QStringLiteral("/img")).removeRecursively(); }
 };
 
 Bench *g_bench = nullptr;
 
+// What a list needs before it is opened (the search text to hand over).
+using Prepare = std::function<void()>;
+
 // One iteration: the plain fetches, the list with an empty image cache, then
 // the list again with its pictures cached. Counters are medians (ms): the app
 // from the list asked for to the frame drawn with every picture ("app_ms"),
 // to the last picture set ("app_set_ms"), and with the pictures cached
-// ("app_cached_ms"); the series figures are also given less each tile's own
-// wait, which "app_cached_ms" and the ratios always are. "ratio" is the app
-// over the plain fetch on kept connections; "ratio_beyond_cached" counts only
-// what the app takes beyond the same list with its pictures cached.
+// ("app_cached_ms"); the series and search figures are also given less each
+// tile's own wait, which "app_cached_ms" and the ratios always are. "ratio"
+// is the app over the plain fetch on kept connections; "ratio_to_cached" the
+// empty cache over the cached list; "ratio_beyond_cached" counts only what
+// the app takes beyond the same list with its pictures cached.
 template <class T, class WaitOf>
 void timeListAgainstPlain(benchmark::State &state, const QString &screen, const std::vector<PlainFetch::Target> &targets,
-                          WaitOf waitOf)
+                          WaitOf waitOf, const Prepare &prepare = {})
 {
     Bench &b = *g_bench;
     std::vector<double> total, set, beside, besideSet, waits, plain, decoded, fresh, cached;
@@ -408,6 +430,8 @@ void timeListAgainstPlain(benchmark::State &state, const QString &screen, const 
         fresh.push_back(b.plain.run(targets, false, true));
         b.clearPictures();
         tvx::AppManager::find()->CurrentSeries = b.productSeries;
+        if (prepare)
+            prepare();
         const ListTiming t = timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
         if (!t.ok || std::min({plain.back(), decoded.back(), fresh.back()}) < 0) {
             state.SkipWithError("a picture did not come");
@@ -415,6 +439,8 @@ void timeListAgainstPlain(benchmark::State &state, const QString &screen, const 
         }
         // The same list again with every picture cached: what building and
         // drawing it costs without the network.
+        if (prepare)
+            prepare();
         const ListTiming c = timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
         if (!c.ok) {
             state.SkipWithError("a cached picture was not shown");
@@ -438,51 +464,87 @@ void timeListAgainstPlain(benchmark::State &state, const QString &screen, const 
     state.counters["ratio_set"] = median(besideSet) / p;
     state.counters["ratio_fresh"] = median(beside) / median(fresh);
     state.counters["app_cached_ms"] = median(cached);
+    state.counters["ratio_to_cached"] = median(beside) / median(cached);
     state.counters["ratio_beyond_cached"] = (median(beside) - median(cached)) / p;
+    state.counters["tiles"] = double(targets.size());
     if (median(waits) > 0) {
         state.counters["app_beside_waits_ms"] = median(beside);
         state.counters["longest_wait_ms"] = median(waits);
     }
 }
 
-void BM_SeriesPictures(benchmark::State &state)
-{
-    timeListAgainstPlain<tvx::SeriesIconManager>(state, QStringLiteral("SeriesSelectionScreen"), g_bench->seriesTargets,
-                                                 [](tvx::SeriesIconManager *tile) { return tile->lookupDelay; });
-}
-
-void BM_ProductPictures(benchmark::State &state)
-{
-    timeListAgainstPlain<tvx::ProductIconManager>(state, QStringLiteral("ProductSelectionScreen"),
-                                                  g_bench->productTargets, [](tvx::ProductIconManager *) { return 0.0; });
-}
-
-// The same product list with every picture already in the image cache: no
-// network, only building the list, reading and decoding the files and drawing.
-void BM_ProductPicturesCached(benchmark::State &state)
+// The same list with every picture already in the image cache: no network,
+// only building the list, reading and decoding the files and drawing.
+template <class T, class WaitOf>
+void timeCachedList(benchmark::State &state, const QString &screen, const std::vector<PlainFetch::Target> &targets,
+                    WaitOf waitOf, const Prepare &prepare = {})
 {
     Bench &b = *g_bench;
     tvx::AppManager::find()->CurrentSeries = b.productSeries;
-    auto zeroWait = [](tvx::ProductIconManager *) { return 0.0; };
-    const QString screen = QStringLiteral("ProductSelectionScreen");
+    auto open = [&] {
+        if (prepare)
+            prepare();
+        return timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
+    };
     // Fills the cache once.
-    if (!timeList<tvx::ProductIconManager>(screen, int(b.productTargets.size()), *b.frames, zeroWait).ok) {
+    if (!open().ok) {
         state.SkipWithError("a picture did not come");
         return;
     }
-    std::vector<double> total, set;
+    std::vector<double> total, set, beside;
     for (auto _ : state) {
-        const ListTiming t = timeList<tvx::ProductIconManager>(screen, int(b.productTargets.size()), *b.frames, zeroWait);
+        const ListTiming t = open();
         if (!t.ok) {
             state.SkipWithError("a cached picture was not shown");
             return;
         }
         total.push_back(t.totalMs);
         set.push_back(t.setMs);
-        state.SetIterationTime(t.totalMs / 1000.0);
+        beside.push_back(t.besideWaitsMs);
+        state.SetIterationTime(t.besideWaitsMs / 1000.0);
     }
     state.counters["app_ms"] = median(total);
     state.counters["app_set_ms"] = median(set);
+    state.counters["app_beside_waits_ms"] = median(beside);
+}
+
+double seriesWait(tvx::SeriesIconManager *tile) { return tile->lookupDelay; }
+double noWait(tvx::ProductIconManager *) { return 0.0; }
+// The search shows its loading panel for this long before it lists anything.
+double searchWait(tvx::UISearchResultManager *) { return 0.1; }
+
+const QString kSeries = QStringLiteral("SeriesSelectionScreen");
+const QString kProducts = QStringLiteral("ProductSelectionScreen");
+const QString kSearch = QStringLiteral("SearchProductScene");
+
+// The search handed over from the series list, as its search field does.
+void handOverSearch() { tvx::AppManager::find()->m_SearchData = g_bench->searchText; }
+
+void BM_SeriesPictures(benchmark::State &state)
+{
+    timeListAgainstPlain<tvx::SeriesIconManager>(state, kSeries, g_bench->seriesTargets, seriesWait);
+}
+void BM_SeriesPicturesCached(benchmark::State &state)
+{
+    timeCachedList<tvx::SeriesIconManager>(state, kSeries, g_bench->seriesTargets, seriesWait);
+}
+
+void BM_ProductPictures(benchmark::State &state)
+{
+    timeListAgainstPlain<tvx::ProductIconManager>(state, kProducts, g_bench->productTargets, noWait);
+}
+void BM_ProductPicturesCached(benchmark::State &state)
+{
+    timeCachedList<tvx::ProductIconManager>(state, kProducts, g_bench->productTargets, noWait);
+}
+
+void BM_SearchPictures(benchmark::State &state)
+{
+    timeListAgainstPlain<tvx::UISearchResultManager>(state, kSearch, g_bench->searchTargets, searchWait, handOverSearch);
+}
+void BM_SearchPicturesCached(benchmark::State &state)
+{
+    timeCachedList<tvx::UISearchResultManager>(state, kSearch, g_bench->searchTargets, searchWait, handOverSearch);
 }
 
 // A feed of about 10,000 products and 16 MB made from the demo feed: its
@@ -522,8 +584,7 @@ void BM_ProductPicturesBigFeed(benchmark::State &state)
     const auto records = app->productRecords();
     state.counters["feed_mb"] = double(big.toUtf8().size()) / 1e6;
     state.counters["feed_products"] = double(records->products().size());
-    timeListAgainstPlain<tvx::ProductIconManager>(state, QStringLiteral("ProductSelectionScreen"),
-                                                  g_bench->productTargets, [](tvx::ProductIconManager *) { return 0.0; });
+    timeListAgainstPlain<tvx::ProductIconManager>(state, kProducts, g_bench->productTargets, noWait);
     app->SetProductsData(demo);
 }
 
@@ -591,17 +652,41 @@ int main(int argc, char **argv)
             {tvx::Endpoints::productImageLookup(tile->productData.number,
                                                 QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
              QStringLiteral("featured_image_thumbnail")});
-    if (bench.seriesTargets.empty() || bench.productTargets.empty()) {
+    // The search: a word of the first product's name, the one whose results
+    // come nearest in number to the product list's tiles.
+    const auto records = tvx::AppManager::find()->productRecords();
+    const QList<tvx::ProductIconManager *> productTiles = tilesShown<tvx::ProductIconManager>();
+    QList<tvx::Product> found;
+    if (!productTiles.isEmpty()) {
+        const QStringList words = productTiles.first()->productData.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words) {
+            if (word.size() < 3)
+                continue;
+            const QList<tvx::Product> matches = records->search(word);
+            const auto distance = [&](qsizetype n) { return std::abs(n - qsizetype(bench.productTargets.size())); };
+            if (bench.searchText.isEmpty() || distance(matches.size()) < distance(found.size())) {
+                bench.searchText = word;
+                found = matches;
+            }
+        }
+    }
+    for (const tvx::Product &p : found)
+        bench.searchTargets.push_back(
+            {tvx::Endpoints::productImageLookup(p.number,
+                                                QStringLiteral("&_fields=id,title,featured_image,featured_image_thumbnail")),
+             QStringLiteral("featured_image_thumbnail")});
+    std::fprintf(stderr, "search timed: \"%s\", %d results\n", qPrintable(bench.searchText), int(found.size()));
+    if (bench.seriesTargets.empty() || bench.productTargets.empty() || bench.searchTargets.empty()) {
         std::fprintf(stderr, "no tiles to time\n");
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BM_SeriesPictures", BM_SeriesPictures)
-        ->Iterations(25)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    for (auto [name, fn] : {std::pair{"BM_ProductPictures", &BM_ProductPictures},
+    for (auto [name, fn] : {std::pair{"BM_SeriesPictures", &BM_SeriesPictures},
+                            std::pair{"BM_SeriesPicturesCached", &BM_SeriesPicturesCached},
+                            std::pair{"BM_ProductPictures", &BM_ProductPictures},
                             std::pair{"BM_ProductPicturesCached", &BM_ProductPicturesCached},
+                            std::pair{"BM_SearchPictures", &BM_SearchPictures},
+                            std::pair{"BM_SearchPicturesCached", &BM_SearchPicturesCached},
                             std::pair{"BM_ProductPicturesBigFeed", &BM_ProductPicturesBigFeed}})
         benchmark::RegisterBenchmark(name, fn)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
