@@ -22,6 +22,15 @@ AbstractButton {
         border.color: Theme.divider
     }
 
+    Text {
+        id: chevron
+        anchors { right: parent.right; rightMargin: Theme.margin }
+        y: texts.y + (texts.height - height) / 2
+        text: "\u203a"
+        color: Theme.primary
+        font.pixelSize: 30
+    }
+
     ColumnLayout {
         id: card
         width: parent.width
@@ -72,36 +81,29 @@ AbstractButton {
             }
         }
 
-        RowLayout {
+        // Name and subtitle beside the arrow, which is placed by anchors
+        // rather than in a row layout of its own.
+        Column {
+            id: texts
             Layout.fillWidth: true
             Layout.margins: Theme.margin
-            spacing: Theme.spacing
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 4
-                Text {
-                    objectName: "txtSeriesName"
-                    Layout.fillWidth: true
-                    color: Theme.primary
-                    font.pixelSize: Theme.fontTitle
-                    font.weight: Font.DemiBold
-                    // Names and subtitles whole, in every language, on as many lines as they take.
-                    wrapMode: Text.Wrap
-                }
-                Text {
-                    objectName: "txtSeriesSubtitle"
-                    Layout.fillWidth: true
-                    color: Theme.mutedText
-                    font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.Wrap
-                }
+            Layout.rightMargin: Theme.margin + Theme.spacing + chevron.implicitWidth
+            spacing: 4
+            Text {
+                objectName: "txtSeriesName"
+                width: parent.width
+                color: Theme.primary
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.DemiBold
+                // Names and subtitles whole, in every language, on as many lines as they take.
+                wrapMode: Text.Wrap
             }
             Text {
-                text: "\u203a"
-                color: Theme.primary
-                font.pixelSize: 30
-                Layout.alignment: Qt.AlignVCenter
+                objectName: "txtSeriesSubtitle"
+                width: parent.width
+                color: Theme.mutedText
+                font.pixelSize: Theme.fontSmall
+                wrapMode: Text.Wrap
             }
         }
     }

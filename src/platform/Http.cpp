@@ -180,9 +180,12 @@ struct MultiState
             lib.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
             auto *transfer = static_cast<HttpTransfer *>(priv);
             transfer->finish(msg->data.result);
+            // A request with a hook goes on from there; only the others
+            // have a task to resume in a frame.
             if (auto hook = transfer->takeHook())
                 hooks.push_back(std::move(hook));
-            finished = true;
+            else
+                finished = true;
         }
         for (auto it = transfers.begin(); it != transfers.end();) {
             HttpTransfer &t = **it;

@@ -44,7 +44,9 @@ public:
 
     // Calls `hook` on the UI thread the moment the request has finished (at
     // once when it already has), outside any frame: for a step that must
-    // follow the answer without waiting for one. A later hook replaces it.
+    // follow the answer without waiting for one. The finish then asks for no
+    // frame of its own; the hook does when it needs one. A later hook
+    // replaces it.
     void whenDone(std::function<void()> hook);
 
 private:
