@@ -246,6 +246,12 @@ ExtractedText LibraryIndex::extractText(const QString &pdfPath)
 
 namespace {
 
+std::function<void(const QString &, int)> &pageHook()
+{
+    static std::function<void(const QString &, int)> hook;
+    return hook;
+}
+
 // Ends a document's transaction: committed when every statement went
 // through, else rolled back.
 bool finish(QSqlDatabase &db, bool ok)
@@ -277,11 +283,16 @@ bool LibraryIndex::store(const QString &key, qint64 size, qint64 modified, const
     if (!db.transaction())
         return false;
     bool ok = dropPagesOf(key);
-    for (qsizetype page = 0; ok && page < text.pages.size(); ++page)
+    for (qsizetype page = 0; ok && page < text.pages.size(); ++page) {
         ok = run(AddPage, {text.pages.at(page), key, int(page)});
+        if (ok && pageHook())
+            pageHook()(key, int(page));
+    }
     ok = ok && run(AddFile, {key, size, modified, text.failure.isEmpty() ? 1 : 0, text.failure});
     return finish(db, ok);
 }
+
+void LibraryIndex::setPageHook(std::function<void(const QString &, int)> hook) { pageHook() = std::move(hook); }
 
 bool LibraryIndex::remove(const QString &key)
 {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -67,6 +68,9 @@ public:
 
     // Replaces what the index holds of `key`, in one transaction.
     bool store(const QString &key, qint64 size, qint64 modified, const ExtractedText &text);
+    // For tests: called inside a document's transaction after each of its
+    // pages went in (page from 0). Set before any index stores.
+    static void setPageHook(std::function<void(const QString &key, int page)> hook);
     bool remove(const QString &key);
     QHash<QString, IndexedFile> files() const;
 

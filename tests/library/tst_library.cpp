@@ -12,9 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace tvx;
 
@@ -68,6 +72,32 @@ LibraryTexts texts()
     return t;
 }
 
+// The test binary run with this and a data folder indexes the folder, as the
+// app does at start, until it is killed. Inside the second document's
+// transaction it says which document it has committed and which it is
+// storing, then holds that transaction open.
+const QString IndexUntilKilled = QStringLiteral("--index-until-killed");
+
+int indexUntilKilled(const QString &root)
+{
+    Log::setStderrEnabled(false);
+    DataFolder::setRoot(root);
+    QString first;
+    LibraryIndex::setPageHook([&first](const QString &key, int) {
+        if (first.isEmpty())
+            first = key;
+        if (key == first)
+            return;
+        std::printf("committed %s storing %s\n", qPrintable(first), qPrintable(key));
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(60);
+    });
+    Library::instance();
+    for (;;)
+        QThread::sleep(60);
+}
+
 } // namespace
 
 class TestLibrary : public QObject
@@ -93,6 +123,7 @@ private slots:
     void newRevisionIsReadAgain();
     void vanishedDocumentIsNeitherListedNorFound();
     void outdatedMarkIsKept();
+    void killedIndexerLeavesAUsableIndex();
 };
 
 void TestLibrary::matchExpression_data()
@@ -372,5 +403,70 @@ void TestLibrary::outdatedMarkIsKept()
     QVERIFY(LibraryModel::rowsOf({e}, texts()).value(0).outdated);
 }
 
-QTEST_MAIN(TestLibrary)
+void TestLibrary::killedIndexerLeavesAUsableIndex()
+{
+    test::TempEnv env;
+    // Five documents of three pages, each with a word of its own.
+    const QStringList words{"zircon", "basalt", "garnet", "quartz", "feldspar"};
+    const auto keyOf = [](qsizetype i) { return QString("%1/F1/PF/sheet.pdf").arg(1000 + i); };
+    for (qsizetype i = 0; i < words.size(); ++i)
+        put(keyOf(i), pdfOf({"Coating, page one: " + words[i], "Coating, page two", "Coating, page three: " + words[i]}));
+
+    // The app indexing them at start, killed inside the second document's
+    // transaction: its output names the document committed and the one cut.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {IndexUntilKilled, DataFolder::root()});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    child.kill();
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QStringList parts = QString::fromUtf8(said).trimmed().split(' ');
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts.at(0), QString("committed"));
+    const QString committed = parts.at(1), cut = parts.at(3);
+    const auto wordOf = [&](const QString &key) { return words.value(key.section('/', 0, 0).toInt() - 1000); };
+
+    // The index opens as the kill left it, whole: nothing to make again, the
+    // committed document found, the cut one not there at all.
+    const QString file = DataFolder::root() + "/Library/index.sqlite";
+    {
+        LibraryIndex index;
+        QVERIFY(index.open(file));
+        QVERIFY(!index.wasRebuilt());
+        QCOMPARE(index.files().keys(), QStringList{committed});
+        QCOMPARE(keysOf(index.search(wordOf(committed))), QStringList{committed});
+        QVERIFY(index.search(wordOf(cut)).isEmpty());
+    }
+
+    // The next start reads the others, and every document is there once.
+    Log::clearCapture();
+    QVERIFY(Library::instance().waitUntilIndexed(20000));
+    QVERIFY(!Log::containsPart("unusable"));
+    for (qsizetype i = 0; i < words.size(); ++i)
+        QCOMPARE(keysOf(Library::instance().search(words.at(i))), QStringList{keyOf(i)});
+    LibraryIndex reader;
+    QVERIFY(reader.open(file, false));
+    QSqlQuery pages(reader.database());
+    QVERIFY(pages.exec("SELECT key, count(*) FROM pages GROUP BY key ORDER BY key"));
+    QStringList counts;
+    while (pages.next())
+        counts.append(pages.value(0).toString() + " " + pages.value(1).toString());
+    QCOMPARE(counts, QStringList({keyOf(0) + " 3", keyOf(1) + " 3", keyOf(2) + " 3", keyOf(3) + " 3", keyOf(4) + " 3"}));
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc == 3 && IndexUntilKilled == QLatin1String(argv[1]))
+        return indexUntilKilled(QString::fromLocal8Bit(argv[2]));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLibrary test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_library.moc"
