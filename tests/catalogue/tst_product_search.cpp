@@ -1,9 +1,13 @@
 #include "Background.h"
 #include "AppManager.h"
 #include "Controller.h"
+#include "DataFolder.h"
 #include "FrameLoop.h"
 #include "JsonHelper.h"
+#include "Library.h"
+#include "LibrarySceneManager.h"
 #include "Lookup.h"
+#include "PdfWriter.h"
 #include "Records.h"
 #include "Screens.h"
 #include "SearchManager.h"
@@ -240,6 +244,46 @@ private slots:
         QVERIFY(names(screen).isEmpty());
         QVERIFY(screen->txtSearchText.text().isEmpty());
         QVERIFY(!screen->searched());
+    }
+
+    // The words of the search, typed after a hand-over, go to the library
+    // of saved documents, which shows them in its field and its hits.
+    void searchInsideSavedDocuments()
+    {
+        ScreenEnv env;
+        const auto save = [](const QString &key, const QString &text) {
+            tvxdemo::PdfWriter pdf;
+            pdf.addParagraph(text);
+            const QString path = DataFolder::root() + QLatin1Char('/') + key;
+            writeFile(path, pdf.finish());
+            Library::instance().noteSaved(path, QStringLiteral("Sheet ") + key, QStringLiteral("us"), QString());
+        };
+        save("2210/F1/PF/flyer.pdf", "Ceramic coating for pump casings.");
+        save("1110/F1/PF/sheet.pdf", "Trowel grade compound for worn plate.");
+        save("PAVO/9/report.pdf", "Pump casing rebuilt with a ceramic coating.");
+        QVERIFY(Library::instance().waitUntilIndexed(20000));
+
+        SearchManager *screen = openSearch(env, Feed, "wear");
+        QVERIFY(screen);
+        screen->ChatInput.setText(QStringLiteral("ceramic coat"));
+        screen->SearchText();
+        QVERIFY(stepUntil([&] { return screen->searched() && names(screen) == QStringList{P2}; }, 200, Frame));
+        QObject *button = Screens::instance().findObject(QStringLiteral("btnSearchSavedDocuments"));
+        QVERIFY(button && button->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        stepFrames(2);
+
+        QCOMPARE(Screens::instance().activeScreenName(), QStringLiteral("LibraryScene"));
+        auto *library = openController<LibrarySceneManager>();
+        QVERIFY(library);
+        QCOMPARE(library->ifLibrarySearch.text(), QStringLiteral("ceramic coat"));
+        QStringList keys;
+        for (const LibraryRow &row : library->model().rows())
+            keys.append(row.key);
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"2210/F1/PF/flyer.pdf", "PAVO/9/report.pdf"}));
+        QVERIFY(library->model().rows().first().snippet.contains("<b>"));
+        Library::shutdown();
     }
 
     void resultsShowTextsAndPicturesAndLeadOn()
