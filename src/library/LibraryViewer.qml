@@ -120,7 +120,33 @@ Rectangle {
             pages.goToPage(viewer.controller.viewerPage)
             pages.searchString = ""
             pages.searchString = viewer.controller.viewerWords
+            Qt.callLater(pages.centre)
         }
+        // The view puts each page in the middle of a cell wider than itself
+        // (by its scroll bar, and by the page's width at the scale before
+        // the fit until it lays out again): laid out anew and scrolled to the
+        // cell's middle, the page is in the middle of the reader.
+        function centre() {
+            for (let i = 0; i < pages.children.length; ++i) {
+                const child = pages.children[i]
+                if (child.forceLayout === undefined) // the table of pages only
+                    continue
+                child.forceLayout()
+                const middle = child.x + child.contentWidth / 2 - pages.width / 2
+                child.contentX = Math.max(0, Math.min(middle, child.contentWidth - child.width))
+            }
+        }
+        // A turned phone or a resized window fits the page to the new width.
+        onWidthChanged: if (document.status === PdfDocument.Ready && viewer.visible) Qt.callLater(pages.refit)
+        function refit() {
+            pages.scaleToWidth(pages.width - 24, pages.height)
+            Qt.callLater(pages.centre)
+        }
+    }
+    // The jump to the words found may scroll sideways: the page comes back to the middle.
+    Connections {
+        target: pages.searchModel
+        function onCurrentResultChanged() { Qt.callLater(pages.centre) }
     }
 
     // Ctrl and the wheel zoom about the pages; the wheel alone scrolls them.

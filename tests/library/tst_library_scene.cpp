@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace tvx;
@@ -45,6 +46,8 @@ private slots:
     void cleanup() { Library::shutdown(); }
 
     void listsSearchesAndOpensAtTheHit();
+    void readerCentresThePage_data();
+    void readerCentresThePage();
 };
 
 void TestLibraryScene::listsSearchesAndOpensAtTheHit()
@@ -105,6 +108,64 @@ void TestLibraryScene::listsSearchesAndOpensAtTheHit()
     QVERIFY(!viewer || !viewer->property("visible").toBool());
     QVERIFY(!manager->viewerOpen());
     QCOMPARE(manager->model().count(), 1);
+}
+
+void TestLibraryScene::readerCentresThePage_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("phone") << 400;
+    QTest::newRow("wide window") << 1200;
+}
+
+// The page shown sits in the middle of the reader, at a phone's width and in
+// a wide window, laid out without showing the window.
+void TestLibraryScene::readerCentresThePage()
+{
+    QFETCH(int, width);
+    ScreenEnv env;
+    // Not shown: the window's content takes the size itself.
+    env.runtime().window().resize(width, 800);
+    env.runtime().window().contentItem()->setSize(QSizeF(width, 800));
+    const QString path = save("2100/F1/PF/flyer.pdf", {"Ceramic coating for pumps.", "Applied by brush."}, "Product flyer");
+    QVERIFY(Library::instance().waitUntilIndexed(20000));
+    QVERIFY(env.openScreen("LibraryScene"));
+    auto *manager = openController<LibrarySceneManager>();
+    QVERIFY(manager);
+    manager->OpenPath(path);
+    stepFrames(2);
+    auto *viewer = qobject_cast<QQuickItem *>(named("pnLibraryViewer"));
+    auto *pages = qobject_cast<QQuickItem *>(named("pdfLibraryPages"));
+    QVERIFY(viewer && pages);
+    QVERIFY2(stepUntil([&] { return viewer->width() == width; }, 60), qPrintable(QString::number(viewer->width())));
+
+    // The image of the first page, once laid out at its final scale.
+    const auto firstPage = [&]() -> QQuickItem * {
+        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (QByteArray(item->metaObject()->className()).contains("PdfPageImage") && item->isVisible()
+                && item->property("currentFrame").toInt() == 0 && item->width() > 0)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(pages);
+    };
+    QVERIFY(stepUntil([&] {
+        polishTree(viewer);
+        QQuickItem *image = firstPage();
+        return image && image->width() > width * 0.8;
+    }, 600));
+    for (int i = 0; i < 10; ++i) {
+        stepFrames(1);
+        polishTree(viewer);
+    }
+    QQuickItem *image = firstPage();
+    QVERIFY(image);
+    const QRectF box = image->mapRectToItem(viewer, QRectF(0, 0, image->width(), image->height()));
+    QVERIFY2(box.width() < width, qPrintable(QString::number(box.width())));
+    QVERIFY2(qAbs(box.left() - (width - box.right())) <= 1,
+             qPrintable(QString("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(width)));
 }
 
 QTEST_MAIN(TestLibraryScene)
