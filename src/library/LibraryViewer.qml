@@ -120,7 +120,7 @@ Rectangle {
             pages.goToPage(viewer.controller.viewerPage)
             pages.searchString = ""
             pages.searchString = viewer.controller.viewerWords
-            Qt.callLater(pages.centre)
+            centring.start()
         }
         // The view puts each page in the middle of a cell wider than itself
         // (by its scroll bar, and by the page's width at the scale before
@@ -137,16 +137,26 @@ Rectangle {
             }
         }
         // A turned phone or a resized window fits the page to the new width.
-        onWidthChanged: if (document.status === PdfDocument.Ready && viewer.visible) Qt.callLater(pages.refit)
-        function refit() {
+        onWidthChanged: if (document.status === PdfDocument.Ready && viewer.visible) refitting.start()
+    }
+    // Both once the view has taken in what changed.
+    Timer {
+        id: centring
+        interval: 0
+        onTriggered: pages.centre()
+    }
+    Timer {
+        id: refitting
+        interval: 0
+        onTriggered: {
             pages.scaleToWidth(pages.width - 24, pages.height)
-            Qt.callLater(pages.centre)
+            centring.start()
         }
     }
     // The jump to the words found may scroll sideways: the page comes back to the middle.
     Connections {
         target: pages.searchModel
-        function onCurrentResultChanged() { Qt.callLater(pages.centre) }
+        function onCurrentResultChanged() { centring.start() }
     }
 
     // Ctrl and the wheel zoom about the pages; the wheel alone scrolls them.

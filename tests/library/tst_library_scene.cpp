@@ -126,12 +126,14 @@ void TestLibraryScene::readerCentresThePage()
     // Not shown: the window's content takes the size itself.
     env.runtime().window().resize(width, 800);
     env.runtime().window().contentItem()->setSize(QSizeF(width, 800));
-    const QString path = save("2100/F1/PF/flyer.pdf", {"Ceramic coating for pumps.", "Applied by brush."}, "Product flyer");
+    save("2100/F1/PF/flyer.pdf", {"Ceramic coating for pumps.", "Applied by brush."}, "Product flyer");
     QVERIFY(Library::instance().waitUntilIndexed(20000));
     QVERIFY(env.openScreen("LibraryScene"));
     auto *manager = openController<LibrarySceneManager>();
     QVERIFY(manager);
-    manager->OpenPath(path);
+    named("ifLibrarySearch")->setProperty("text", QStringLiteral("brush"));
+    stepFrames(2);
+    manager->OpenDocument(0);
     stepFrames(2);
     auto *viewer = qobject_cast<QQuickItem *>(named("pnLibraryViewer"));
     auto *pages = qobject_cast<QQuickItem *>(named("pdfLibraryPages"));
@@ -154,7 +156,8 @@ void TestLibraryScene::readerCentresThePage()
     QVERIFY(stepUntil([&] {
         polishTree(viewer);
         QQuickItem *image = firstPage();
-        return image && image->width() > width * 0.8;
+        // Drawn: the picture of the page has been made (status Ready).
+        return image && image->width() > width * 0.8 && image->property("status").toInt() == 1;
     }, 600));
     for (int i = 0; i < 10; ++i) {
         stepFrames(1);
@@ -166,6 +169,9 @@ void TestLibraryScene::readerCentresThePage()
     QVERIFY2(box.width() < width, qPrintable(QString::number(box.width())));
     QVERIFY2(qAbs(box.left() - (width - box.right())) <= 1,
              qPrintable(QString("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(width)));
+    QVERIFY(QMetaObject::invokeMethod(named("btnLibraryViewerBack"), "clicked"));
+    stepFrames(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestLibraryScene)
