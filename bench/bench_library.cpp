@@ -312,6 +312,8 @@ void BM_LibrarySearch(benchmark::State &state)
         state.SkipWithError("no index");
         return;
     }
+    // As on the library screen, which lists the documents when it opens.
+    benchmark::DoNotOptimize(tvx::Library::instance().entries().size());
     Times library, plain;
     qsizetype hits = 0, rows = 0, i = 0;
     for (auto _ : state) {

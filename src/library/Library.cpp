@@ -214,6 +214,8 @@ void Library::noteSaved(const QString &path, const QString &title, const QString
         }
     }
     record(doc);
+    if (m_listed)
+        m_listed->insert(*key);
     enqueue(*key);
 }
 
@@ -237,6 +239,9 @@ void Library::noteOutdated(const QString &path, bool outdated)
 QList<LibraryEntry> Library::entries()
 {
     QList<LibraryEntry> list = SavedDocuments::scan(m_root, m_records);
+    m_listed.emplace();
+    for (const LibraryEntry &e : std::as_const(list))
+        m_listed->insert(e.key);
     QMutexLocker lock(&m_mutex);
     for (LibraryEntry &e : list) {
         const auto it = m_indexed.constFind(e.key);
@@ -263,8 +268,13 @@ QList<LibraryHit> Library::search(const QString &typed, int limit)
             return {};
     }
     QList<LibraryHit> hits = m_reader->search(typed, limit);
-    // A document gone from disk since it was read is not offered.
-    hits.removeIf([this](const LibraryHit &h) { return !QFileInfo::exists(m_root + QLatin1Char('/') + h.key); });
+    // A document gone from disk since it was read is not offered: as the
+    // last listing found, which spares each keystroke a look at every hit's
+    // file (a tenth of its time over 200 documents).
+    if (m_listed)
+        hits.removeIf([this](const LibraryHit &h) { return !m_listed->contains(h.key); });
+    else
+        hits.removeIf([this](const LibraryHit &h) { return !QFileInfo::exists(m_root + QLatin1Char('/') + h.key); });
     return hits;
 }
 

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QWaitCondition>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -63,6 +65,9 @@ private:
 
     QString m_root;
     QList<SavedDocument> m_records;
+    // The documents on disk at the last listing, and those saved since: the
+    // search offers no other. Not listed yet, the search asks the disk.
+    std::optional<QSet<QString>> m_listed;
     std::unique_ptr<LibraryIndex> m_reader;
     bool m_readerOpen = false;
 

@@ -388,6 +388,9 @@ void TestLibrary::vanishedDocumentIsNeitherListedNorFound()
     Library::shutdown();
     QVERIFY(Library::instance().waitUntilIndexed(20000));
     QCOMPARE(keysOf(Library::instance().search("vanish")), QStringList({"1000/F1/CR/b.pdf"}));
+    // Gone before the library was first listed: the search looks at the disk.
+    QVERIFY(QFile::remove(DataFolder::root() + "/1000/F1/CR/b.pdf"));
+    QVERIFY(Library::instance().search("vanish").isEmpty());
 }
 
 void TestLibrary::outdatedMarkIsKept()
