@@ -18,6 +18,10 @@ namespace tvx {
 
 namespace {
 
+// The tour steps frames faster than the clock: a short settle, so that the
+// short message that answers an action is still up when the picture is taken.
+constexpr double kMessageSettle = 0.3;
+
 using namespace tour;
 
 ProductSceneManager *productPage() { return qobject_cast<ProductSceneManager *>(controller("tvx::ProductSceneManager")); }
@@ -180,7 +184,7 @@ QList<TourStep> productTourSteps()
              return l && l->saveState() == QLatin1String("current") && !visible(QStringLiteral("LoadingScreen"))
                     && !Feedback::Shown().isEmpty();
          },
-         1.0},
+         kMessageSettle},
         // Opened again, the copy saved a moment ago is of an earlier edition than the one now served.
         {QStringLiteral("outdated document"), [] {
              if (!invoke("tvx::ProductSceneManager", "GetBack"))
@@ -235,7 +239,7 @@ QList<TourStep> productTourSteps()
              return p && !visible(QStringLiteral("ProjectSelectionPanel")) && !p->Projects.isEmpty()
                     && !p->Projects.first().Items.isEmpty() && Feedback::Shown().contains(p->Projects.first().Name);
          },
-         1.0},
+         kMessageSettle},
         // Escape, as a user would press it: the product page closes and uncovers the list.
         {QStringLiteral("back from the product page"), [] {
              QQuickItem *container = Screens::instance().container();
