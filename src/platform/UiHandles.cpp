@@ -192,6 +192,13 @@ void ScrollView::setVerticalNormalizedPosition(double position)
 
 bool ScrollView::isAtEnd() const { return m_object && m_object->property("atYEnd").toBool(); }
 
+void ScrollView::scrollToEnd()
+{
+    if (m_object && m_object->metaObject()->indexOfProperty("keepAtEnd") >= 0)
+        m_object->setProperty("keepAtEnd", true);
+    setVerticalNormalizedPosition(0);
+}
+
 void ScrollView::scrollToTop(const QQuickItem *content)
 {
     const auto *inside = m_object ? m_object->property("contentItem").value<QQuickItem *>() : nullptr;

@@ -150,6 +150,9 @@ public:
     void setVerticalNormalizedPosition(double position);
     // Scrolled to the end: there is nothing further down to show.
     bool isAtEnd() const;
+    // Scrolls to the end. A view with a `keepAtEnd` property is asked to stay
+    // there itself while its content settles, until the user scrolls.
+    void scrollToEnd();
     // Scrolls as far as the view goes towards showing `content`, an item
     // inside it, at its top.
     void scrollToTop(const QQuickItem *content);

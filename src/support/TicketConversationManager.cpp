@@ -30,9 +30,7 @@ void TicketConversationManager::showMessage(const QString &text)
 void TicketConversationManager::showNewest()
 {
     // The view stays at its end itself while heights settle, until the user scrolls.
-    if (QObject *view = svConversation.object())
-        view->setProperty("keepAtEnd", true);
-    svConversation.setVerticalNormalizedPosition(0);
+    svConversation.scrollToEnd();
 }
 
 QString TicketConversationManager::ticketId() const { return readTicketId(TicketDetails); }

@@ -268,6 +268,10 @@ private slots:
         c->svList.scrollToTop(c->svList.item()->findChild<QQuickItem *>("svLast"));
         QCOMPARE(c->svList.object()->property("contentY").toDouble(), 900.0);
         QVERIFY(c->svList.isAtEnd());
+        c->svList.setVerticalNormalizedPosition(1.0);
+        c->svList.scrollToEnd();
+        QVERIFY(c->svList.isAtEnd());
+        QVERIFY(!c->svList.object()->property("keepAtEnd").isValid()); // a view without one is given none
         QCOMPARE(c->gvCells.cellSize(), QSizeF(40, 30));
 
         const QImage flag = test::solidImage(Qt::red, QSize(4, 3));
