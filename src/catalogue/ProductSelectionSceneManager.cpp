@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "ProductIconManager.h"
 #include "Screens.h"
+#include "SeriesIconManager.h"
 
 namespace tvx {
 
@@ -26,8 +27,8 @@ void ProductSelectionSceneManager::LoadSeriesProductsData()
     products = m_records->products();
     if (!m_records->readable())
         Log::write(QStringLiteral("Product feed unreadable"));
-    txtSeriesName.setText(m_manager->CurrentSeries.name);
-    txtSeriesSubtitle.setText(m_manager->CurrentSeries.short_description);
+    txtSeriesName.setText(SeriesIconManager::nameOf(m_manager->CurrentSeries));
+    txtSeriesSubtitle.setText(SeriesIconManager::subtitleOf(m_manager->CurrentSeries));
     ShowSeries(m_manager->CurrentSeries.id);
 }
 

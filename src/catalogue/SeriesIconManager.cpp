@@ -3,6 +3,7 @@
 #include "AppManager.h"
 #include "FrameLoop.h"
 #include "Screens.h"
+#include "TextLookup.h"
 
 #include <QRandomGenerator>
 
@@ -10,11 +11,21 @@ namespace tvx {
 
 SeriesIconManager::SeriesIconManager(QObject *parent) : CatalogueTile(parent) {}
 
+QString SeriesIconManager::nameOf(const Series &series)
+{
+    return textOr(QStringLiteral("lblSeriesName_") + series.slug, series.name);
+}
+
+QString SeriesIconManager::subtitleOf(const Series &series)
+{
+    return textOr(QStringLiteral("lblSeriesText_") + series.slug, series.short_description);
+}
+
 void SeriesIconManager::SetData(Series data)
 {
     SeriesData = std::move(data);
-    txtSeriesName.setText(SeriesData.name);
-    txtSeriesSubtitle.setText(SeriesData.short_description);
+    txtSeriesName.setText(nameOf(SeriesData));
+    txtSeriesSubtitle.setText(subtitleOf(SeriesData));
     setLoading(true);
     startTask(this, LoadThumbnailData());
 }

@@ -27,6 +27,12 @@ public:
     // picture can then be told apart from it.
     double lookupDelay = 0;
 
+    // The series' name and subtitle in the user's language where the language
+    // file has them ("lblSeriesName_" and "lblSeriesText_" with the slug), else
+    // as the built-in series list writes them.
+    static QString nameOf(const Series &series);
+    static QString subtitleOf(const Series &series);
+
     void SetData(Series data);
     Task LoadThumbnailData();
     Q_INVOKABLE void ShowSeriesProducts();

@@ -1,5 +1,5 @@
 // The series and product cards with the demo services' texts, in every
-// language they serve, at the width of a small phone.
+// language they serve, at the width of a small phone: in that language, whole.
 #include "AppManager.h"
 #include "Lookup.h"
 #include "LocalizationFilesManager.h"
@@ -97,9 +97,13 @@ private slots:
         const QList<SeriesIconManager *> series =
             controllersIn<SeriesIconManager>(openController<SeriesSelectionSceneManager>()->DataContainer);
         QVERIFY(series.size() >= 6);
+        // Named in the user's language: the built-in series list is English.
+        const bool english = language == "us" || language == "uk";
         QList<Series> chosen;
         for (SeriesIconManager *tile : series) {
             chosen.append(tile->SeriesData);
+            QCOMPARE(tile->txtSeriesName.text() == tile->SeriesData.name, english);
+            QCOMPARE(tile->txtSeriesSubtitle.text() == tile->SeriesData.short_description, english);
             for (const Label *l : {&tile->txtSeriesName, &tile->txtSeriesSubtitle})
                 if (const QString c = cutText(*l); !c.isEmpty())
                     cut << "series card " + c;
@@ -111,6 +115,8 @@ private slots:
             polishTree(activeScreen());
             auto *list = openController<ProductSelectionSceneManager>();
             QVERIFY(list);
+            QCOMPARE(list->txtSeriesName.text(), SeriesIconManager::nameOf(s));
+            QCOMPARE(list->txtSeriesSubtitle.text(), SeriesIconManager::subtitleOf(s));
             for (const Label *l : {&list->txtSeriesName, &list->txtSeriesSubtitle})
                 if (const QString c = cutText(*l); !c.isEmpty())
                     cut << "product list title " + c;

@@ -1,5 +1,6 @@
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -41,6 +42,17 @@ private slots:
         wanted += keysIn(src, {"*.cpp"}, QRegularExpression(R"re("(lbl\w+)")re"));
         // Item templates named after their label ("lblRelatedPAVOsTemplate") are no labels.
         wanted.removeIf([](const QString &key) { return key.endsWith(QLatin1String("Template")); });
+        // Keys the code completes with a series' slug ("lblSeriesName_" + slug): one per series.
+        QFile seriesFile(QStringLiteral(SOURCE_DIR "/src/catalogue/series.json"));
+        QVERIFY(seriesFile.open(QIODevice::ReadOnly));
+        const QJsonArray series = QJsonDocument::fromJson(seriesFile.readAll()).array();
+        QVERIFY(!series.isEmpty());
+        const QSet<QString> perSeries = keysIn(src, {"*.cpp"}, QRegularExpression(R"re("(lbl\w+_)")re"));
+        for (const QString &prefix : perSeries) {
+            wanted.remove(prefix);
+            for (const QJsonValue &s : series)
+                wanted.insert(prefix + s[QLatin1String("slug")].toString());
+        }
         QVERIFY(wanted.size() > 10);
 
         QFile file(QStringLiteral(SOURCE_DIR "/demo/content/lang/loc_%1.json").arg(code));
