@@ -94,7 +94,23 @@ int runTour(Runtime &runtime, const QString &folder)
         productPageStep(QStringLiteral("product page in ru")),
         productDocumentsStep(QStringLiteral("product documents in ru")),
         galleryStep(QStringLiteral("gallery in ru")),
+        // The bottom bar's captions whole on the smallest phones, in a language that runs long.
+        {QStringLiteral("bottom bar in ru on a small phone"), [] {
+             return resizeTo(QSize(320, 640)) && invoke("tvx::NavigationManager", "OpenProjectsManagementScreen");
+         },
+         [] { return active(QStringLiteral("ProjectsManagement")); }, 1.0},
+        {QStringLiteral("bottom bar in pt on a small phone"), [] {
+             invoke("tvx::NavigationManager", "OpenSettingsScene");
+             runFrames(5, [] { return active(QStringLiteral("SettingsScene")); });
+             runFrames(0.2);
+             if (!chooseLanguage(QStringLiteral("p")))
+                 return false;
+             runFrames(5, [] { return languageIs(QStringLiteral("p")); });
+             return invoke("tvx::NavigationManager", "OpenPAVOSearch");
+         },
+         [] { return languageIs(QStringLiteral("p")) && active(QStringLiteral("PAVO_SearchScene")); }, 1.0},
         {QStringLiteral("settings back in us"), [] {
+             resizeTo(Runtime::phoneSize());
              return invoke("tvx::NavigationManager", "OpenSettingsScene");
          },
          [] { return active(QStringLiteral("SettingsScene")); }, 0.5},
@@ -109,7 +125,7 @@ int runTour(Runtime &runtime, const QString &folder)
          [] { return visible(QStringLiteral("pnMenu")); }, 1.5},
     };
     for (const auto &section : {productTourSteps, caseStudyTourSteps, projectsTourSteps, libraryTourSteps,
-                                contactsTourSteps, galleryTourSteps, searchTourSteps})
+                                contactsTourSteps, galleryTourSteps, searchTourSteps, widthTourSteps})
         steps += section();
     steps += {
         // The network goes away while the contacts are shown: the banner comes at once.

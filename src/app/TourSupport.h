@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -29,6 +30,7 @@ QList<TourStep> libraryTourSteps();
 QList<TourStep> contactsTourSteps();
 QList<TourStep> galleryTourSteps();
 QList<TourStep> searchTourSteps();
+QList<TourStep> widthTourSteps();
 
 // Steps the sections share with the tour in another language, under the name given.
 TourStep productListStep(const QString &name);
@@ -52,6 +54,9 @@ bool active(const QString &screen);
 bool visible(const QString &name);
 // Scrolls the Flickable around `item` so that the item's top shows.
 bool scrollIntoView(QQuickItem *item);
+// Gives the app's window the size of another device; the screens follow it
+// as they follow a turned tablet.
+bool resizeTo(QSize size);
 // Goes to the home screen, opens the top bar's menu and taps its entry `entryName`.
 bool openFromMenu(const QString &entryName);
 
