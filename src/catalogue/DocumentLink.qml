@@ -44,14 +44,21 @@ Item {
                 source: control.iconSource
                 tint: control.iconTint
             }
+            // Words stay whole on the narrowest phones: a second line, then
+            // a smaller size, as the bottom bar's captions do.
             Text {
                 id: label
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, control.width - 4)
+                width: control.width - 4
+                height: 2 * Theme.fontCaption + 4
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                fontSizeMode: Text.Fit
+                minimumPixelSize: Theme.fontCaptionSmallest
+                lineHeight: 0.95
                 color: Theme.mutedText
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontCaption
                 font.weight: Font.Medium
             }
         }

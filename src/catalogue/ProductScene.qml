@@ -70,11 +70,13 @@ Rectangle {
         clip: true
         ScrollIndicator.vertical: ScrollIndicator {}
 
+        // On a tablet or a desktop window the column stays readable and sits
+        // in the middle.
         ColumnLayout {
             id: body
-            x: Theme.margin
+            x: Math.round((page.width - width) / 2)
             y: 4
-            width: page.width - 2 * Theme.margin
+            width: Math.min(page.width - 2 * Theme.margin, Theme.contentMaxWidth)
             spacing: Theme.spacing
 
             AbstractButton {

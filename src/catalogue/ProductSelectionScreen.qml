@@ -102,7 +102,7 @@ Rectangle {
                 objectName: "DataContainer"
                 Layout.fillWidth: true
                 // One column on phones, more on wider screens.
-                columns: Math.max(1, Math.floor(width / 340))
+                columns: Theme.columnsFor(width, 340, 520)
                 rowSpacing: Theme.spacing
                 columnSpacing: Theme.spacing
             }

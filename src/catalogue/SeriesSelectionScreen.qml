@@ -40,8 +40,9 @@ Rectangle {
             GridLayout {
                 objectName: "DataContainer"
                 Layout.fillWidth: true
-                // One column on phones, more on wider screens.
-                columns: Math.max(1, Math.floor(width / 340))
+                // One column on phones, more on wider screens; a card stays
+                // near the width of the site's series picture.
+                columns: Theme.columnsFor(width, 260, 380)
                 rowSpacing: Theme.spacing
                 columnSpacing: Theme.spacing
             }

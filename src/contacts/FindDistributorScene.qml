@@ -117,7 +117,7 @@ Rectangle {
                 id: cards
                 objectName: "DataContainer"
                 Layout.fillWidth: true
-                columns: Math.max(1, Math.floor(width / 340))
+                columns: Theme.columnsFor(width, 340, 520)
                 rowSpacing: Theme.spacing
                 columnSpacing: Theme.spacing
             }

@@ -21,6 +21,16 @@ QtObject {
     // desktop window the column stays readable and sits in the middle.
     readonly property int contentMaxWidth: 720
 
+    // The columns of a grid of cards over `available` px: as few as keep each
+    // card at most `widest` px, so that wider screens take more columns
+    // rather than blowing the cards' pictures up, and as many as keep it at
+    // least `narrowest` px.
+    function columnsFor(available: real, narrowest: real, widest: real): int {
+        const most = Math.floor((available + spacing) / (narrowest + spacing))
+        const fewest = Math.ceil((available + spacing) / (widest + spacing))
+        return Math.max(1, Math.min(most, fewest))
+    }
+
     // Captions under the bottom bar's icons; a long word may go down to
     // the smallest size, never below.
     readonly property int fontCaption: 11

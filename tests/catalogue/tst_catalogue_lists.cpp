@@ -1,7 +1,9 @@
 #include "AppManager.h"
 #include "Background.h"
+#include "CatalogueTile.h"
 #include "Controller.h"
 #include "JsonHelper.h"
+#include "LayoutCheck.h"
 #include "Log.h"
 #include "Lookup.h"
 #include "PictureFetch.h"
@@ -205,6 +207,75 @@ private slots:
         QVERIFY(shown && shown->width() > 100);
         QTRY_VERIFY2(qAbs(shown->width() / shown->height() - shownAspect) < 0.02,
                      qPrintable(QString("%1 x %2").arg(shown->width()).arg(shown->height())));
+    }
+
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: the cards sit side by side inside the window without
+    // overlapping, no text on them is cut, and wider screens take more
+    // columns rather than blowing the pictures up (a phone's layout draws the
+    // site's 300 px series picture 1.23 times as large; no width does worse).
+    void listsHoldAtAnyWidth_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (const char *screen : {"SeriesSelectionScreen", "ProductSelectionScreen"})
+            for (int width : {320, 360, 1024, 1280})
+                for (const QString &code : demoLanguages())
+                    QTest::addRow("%s, %d px, %s", screen, width, qPrintable(code)) << QString(screen) << width << code;
+    }
+    void listsHoldAtAnyWidth()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        ScreenEnv env;
+        MediaSite site;
+        Settings::instance().set("ProductApiHost", TestServer::closedUrl(QString()));
+        const QList<Series> series = resourceSeries();
+        QVERIFY(!series.isEmpty());
+        for (const Series &s : series)
+            writeFile(cacheFile(env, s.slug), pictureBytes("JPG", Qt::blue, QSize(300, 225)));
+        QJsonArray feed;
+        const QStringList names{"Metal Rebuild Paste", "High-Temperature Metal Repair Paste for Hot Surfaces",
+                                "Rapid Metal Putty", "Stainless Repair Paste", "Aluminium Repair Paste"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString number = QString::number(1110 + i);
+            feed.append(QJsonObject{{"number", number}, {"name", "Tervoxa " + number + ' ' + names[i]},
+                                    {"series_id", QString::number(series[0].id)}});
+            writeFile(cacheFile(env, number), pictureBytes("JPG", Qt::green, QSize(150, 150)));
+        }
+        env.layOutAt(QSize(width, 800));
+        QVERIFY(openHolder(env));
+        QVERIFY(useDemoLanguage(env.dataDir(), code));
+        AppManager::find()->ProductsData = QString::fromUtf8(QJsonDocument(feed).toJson());
+        AppManager::find()->CurrentSeries = series[0];
+        QVERIFY(env.openScreen(screen));
+
+        QList<QQuickItem *> cards;
+        QList<CatalogueTile *> tiles;
+        if (auto *list = openController<SeriesSelectionSceneManager>()) {
+            cards = list->DataContainer.placedItems();
+            for (auto *t : controllersIn<SeriesIconManager>(cards))
+                tiles.append(t);
+        } else if (auto *products = openController<ProductSelectionSceneManager>()) {
+            cards = products->DataContainer.placedItems();
+            for (auto *t : controllersIn<ProductIconManager>(cards))
+                tiles.append(t);
+        }
+        QCOMPARE(cards.size(), screen == "SeriesSelectionScreen" ? series.size() : names.size());
+        QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
+        QQuickItem *root = env.runtime().container();
+        polishAll(root);
+
+        QStringList faults = overlaps(cards);
+        for (QQuickItem *card : std::as_const(cards))
+            if (sceneRect(card).left() < 0 || sceneRect(card).right() > width)
+                faults.append("a card runs out of the window");
+        faults += cutTexts(root);
+        faults += enlargedPictures(root, 1.25);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(Controller::bindingErrors().isEmpty());
     }
 
     void seriesImageLookup_data()

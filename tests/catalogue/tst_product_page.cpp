@@ -5,6 +5,7 @@
 #include "DeviceServices.h"
 #include "DialogPanel.h"
 #include "Feedback.h"
+#include "LayoutCheck.h"
 #include "Library.h"
 #include "LibrarySceneManager.h"
 #include "Log.h"
@@ -179,6 +180,63 @@ private slots:
         QCOMPARE(shown->imProductImage.overrideSprite().pixelColor(1, 1), QColor(200, 20, 20));
         QCOMPARE(site.requestsTo("/pics/1.png").size(), 1); // "Null" and a missing size are not fetched
         QVERIFY(stepUntil([&] { return bool(p->ProductDocsData); }));
+    }
+
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: nothing on the page overlaps or is cut, the text keeps a
+    // readable line length, and the pictures are not blown up.
+    void pageHoldsAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &code : demoLanguages())
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    }
+    void pageHoldsAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        ScreenEnv env;
+        ProductSite site;
+        TestServer::Reply picture;
+        picture.body = pictureBytes("JPG", QColor(40, 90, 160), QSize(800, 600));
+        picture.contentType = "image/jpeg";
+        site.server.get("/pics/1.jpg", picture);
+        const QJsonObject sizes{{"large", QJsonObject{{"source_url", site.server.url("/pics/1.jpg")}}}};
+        QJsonArray media;
+        for (int id : {1, 2})
+            media.append(QJsonObject{{"id", id}, {"media_details", QJsonObject{{"sizes", sizes}}}});
+        site.media = TestServer::json(QJsonDocument(media).toJson());
+        site.documents = TestServer::json(QJsonDocument(QJsonArray{docSet(code, "5500-00", true, {"CR", "PF", "SD"}),
+                                                                   docSet(code, "5500-10", false, {"PSS"})})
+                                              .toJson());
+        const QString paragraph = QString("Rebuilds worn, scored and cracked metal parts without heat or welding. ").repeated(5);
+        Product p = product("5500", "<p>" + paragraph + "</p><ul><li>Machinable like steel once cured</li>"
+                                    "<li>Cures at room temperature</li></ul>");
+        p.short_description = "Steel-filled paste for rebuilding worn shafts, housings and keyways.";
+        env.layOutAt(QSize(width, 800));
+        QVERIFY(openHolder(env));
+        QVERIFY(useDemoLanguage(env.dataDir(), code));
+        AppManager::find()->CurrentProduct = p;
+        Screens::instance().openOnTop(QStringLiteral("ProductScene"));
+        QVERIFY(stepUntil([] { return page() != nullptr; }));
+        ProductSceneManager *scene = page();
+        QVERIFY(documentsShown(scene, 2));
+        QVERIFY(stepUntil([&] { return scene->tr_GalleryContainer.count() == 2; }));
+        auto *shown = componentOf<ProductGalleryItem>(scene->tr_GalleryContainer.placedItems()[0]);
+        QVERIFY(stepUntil([&] { return !shown->imProductImage.overrideSprite().isNull(); }));
+        for (auto *section : scene->tr_AcordionContainer.placedItems())
+            componentOf<DescriptionSection>(section)->tgAccordion.setOn(true); // both sections open
+        stepFrames(2);
+        QQuickItem *root = env.runtime().container();
+        polishAll(root);
+
+        QStringList faults = cutTexts(root);
+        faults += overlappingSiblings(root);
+        faults += overlongLines(root, themeValue("contentMaxWidth"));
+        faults += enlargedPictures(root, 1.25);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Without a break the whole text is the description; the page is built as usual.
