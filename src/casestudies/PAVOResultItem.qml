@@ -11,6 +11,8 @@ Rectangle {
     id: card
     objectName: "PAVOResultItem"
     Layout.fillWidth: true
+    // Cards side by side keep their own heights, their tops level.
+    Layout.alignment: Qt.AlignTop
     implicitWidth: 360
     implicitHeight: column.implicitHeight
     radius: Theme.radius
@@ -97,6 +99,7 @@ Rectangle {
                     id: openButton
                     objectName: "btnShowProduct"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.preferredHeight: Theme.touch
                     Accessible.name: readLabel.text
                     onClicked: manager.ShowProduct()
@@ -117,6 +120,15 @@ Rectangle {
                             color: Theme.primary
                             font.pixelSize: Theme.fontBody
                             font.weight: Font.Medium
+                            // On the narrowest phones and in the longer languages:
+                            // two lines, then a smaller size, never a cut word.
+                            Layout.maximumWidth: openButton.width - 20 - 8 - 2 * Theme.spacing
+                            Layout.preferredHeight: 2 * Theme.fontBody + 4
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.WordWrap
+                            fontSizeMode: Text.Fit
+                            minimumPixelSize: Theme.fontCaption
                         }
                         Item { Layout.fillWidth: true }
                     }
@@ -130,6 +142,7 @@ Rectangle {
                     id: saveButton
                     objectName: "btnAddToProject"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.preferredHeight: Theme.touch
                     enabled: !manager.saving
                     Accessible.name: saveLabel.text
@@ -163,6 +176,15 @@ Rectangle {
                             color: "white"
                             font.pixelSize: Theme.fontBody
                             font.weight: Font.Medium
+                            // On the narrowest phones and in the longer languages:
+                            // two lines, then a smaller size, never a cut word.
+                            Layout.maximumWidth: saveButton.width - 20 - 8 - 2 * Theme.spacing
+                            Layout.preferredHeight: 2 * Theme.fontBody + 4
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.WordWrap
+                            fontSizeMode: Text.Fit
+                            minimumPixelSize: Theme.fontCaption
                         }
                         Item { Layout.fillWidth: true }
                     }

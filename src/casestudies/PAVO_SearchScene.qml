@@ -55,7 +55,8 @@ Rectangle {
                 color: Theme.primary
                 font.pixelSize: Theme.fontHeading - 2
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                // A long heading takes a second line rather than lose its end.
+                wrapMode: Text.WordWrap
             }
 
             Rectangle {
@@ -108,7 +109,9 @@ Rectangle {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                         leftPadding: input.leftPadding
                         text: "Search by word or product number"
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        lineHeight: 0.9
                         opacity: input.text.length === 0 && !input.preeditText ? 1 : 0
                         color: Theme.mutedText
                         font: input.font
@@ -116,20 +119,26 @@ Rectangle {
                 }
             }
 
-            RowLayout {
+            // The pager goes under the number of hits where both do not fit.
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                columns: amount.implicitWidth + pager.implicitWidth + 4 > header.width - 2 * Theme.margin ? 1 : 2
+                columnSpacing: 4
+                rowSpacing: 0
 
                 Text {
+                    id: amount
                     objectName: "txtResultAmount"
                     Layout.fillWidth: true
                     color: Theme.mutedText
                     font.pixelSize: Theme.fontSmall
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                 }
                 // Shown once there is an answer to page through.
                 RowLayout {
+                    id: pager
                     objectName: "pnPager"
+                    Layout.alignment: Qt.AlignRight
                     spacing: 4
                     PageButton {
                         objectName: "btnPrev"
@@ -207,11 +216,15 @@ Rectangle {
                 }
             }
 
-            ColumnLayout {
+            // One column on phones, more on wider screens: a card's picture
+            // is decoded at most 480 px wide.
+            GridLayout {
                 id: results
                 objectName: "DataContainer"
                 Layout.fillWidth: true
-                spacing: Theme.spacing
+                columns: Theme.columnsFor(body.width, 340, 560)
+                rowSpacing: Theme.spacing
+                columnSpacing: Theme.spacing
             }
 
             Text {

@@ -1,6 +1,7 @@
 #include "AppManager.h"
 #include "CaseStudyTestSupport.h"
 #include "InputSearch.h"
+#include "LayoutCheck.h"
 #include "Log.h"
 #include "PAVORequest.h"
 #include "PAVO_ResultManager.h"
@@ -101,6 +102,52 @@ private slots:
                                        "&attributesToHighlight=''&query=a%20b%26c%3Dd%23e%2Bf"));
         QCOMPARE(r.queryValue("query"), QByteArray("a b&c=d#e+f"));
         QCOMPARE(titles(s).constFirst(), QString("a b&c=d#e+f case 1"));
+    }
+
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: the cards sit side by side without overlapping, nothing
+    // on the screen is cut, and wider screens take more columns rather than
+    // widening the cards past what their pictures (decoded at most 480 px
+    // wide) can fill.
+    void resultsHoldAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &code : demoLanguages())
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    }
+    void resultsHoldAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        ScreenEnv env;
+        CaseStudyIndex index;
+        env.layOutAt(QSize(width, 800));
+        QVERIFY(openHolder(env));
+        QVERIFY(useDemoLanguage(env.dataDir(), code));
+        QVERIFY(env.openScreen(QStringLiteral("PAVO_SearchScene")));
+        stepFrames(1);
+        InputSearch *s = openController<InputSearch>();
+        QVERIFY(s);
+        type(s, "pump");
+        QVERIFY(answered(index, 1, s));
+        const QList<QQuickItem *> cards = s->DataContainer.placedItems();
+        QCOMPARE(cards.size(), 10);
+        QVERIFY(stepUntil([&] {
+            const auto items = controllersIn<PAVO_ResultManager>(cards);
+            return std::none_of(items.begin(), items.end(), [](auto *i) { return i->loadingPicture(); });
+        }));
+        QQuickItem *root = env.runtime().container();
+        polishAll(root);
+
+        // The problem text is an excerpt of the case study, cut on purpose.
+        QStringList faults = cutTexts(root, {"txtDescription"});
+        faults += overlaps(cards);
+        for (QQuickItem *card : cards)
+            if (sceneRect(card).left() < 0 || sceneRect(card).right() > width || card->width() > 1.25 * 480)
+                faults.append(QString("a card %1 px wide at %2").arg(card->width()).arg(sceneRect(card).left()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void twentyFiveHitsComeInThreePagesAsTheListIsScrolled()

@@ -82,7 +82,8 @@ QStringList cutTexts(QQuickItem *root, const QStringList &shortenedOnPurpose)
         const qreal w = label->property("contentWidth").toReal();
         const qreal h = label->property("contentHeight").toReal();
         if (label->property("truncated").toBool())
-            faults.append(what + QStringLiteral(" is cut short"));
+            faults.append(what + QStringLiteral(" is cut short (%1 lines in %2x%3)")
+                                     .arg(label->property("lineCount").toInt()).arg(label->width()).arg(label->height()));
         else if (w > label->width() + 0.5)
             faults.append(what + QStringLiteral(" is %1 px wide in %2").arg(w).arg(label->width()));
         // A few pixels of the last line's spacing may hang below the box.
