@@ -13,12 +13,13 @@ Rectangle {
 
     LibrarySceneManager { id: manager }
 
+    // On a tablet or a desktop window the list keeps a readable column in
+    // the middle.
     ColumnLayout {
         id: header
-        anchors { left: parent.left; right: parent.right; top: parent.top }
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
         anchors.topMargin: navigation.topBarHeight + Theme.margin
-        anchors.leftMargin: Theme.margin
-        anchors.rightMargin: Theme.margin
+        width: Math.min(parent.width - 2 * Theme.margin, Theme.contentMaxWidth)
         spacing: 8
 
         Text {
@@ -28,7 +29,7 @@ Rectangle {
             color: Theme.primary
             font.pixelSize: Theme.fontHeading
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading
         }
 
@@ -55,7 +56,9 @@ Rectangle {
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                     leftPadding: search.leftPadding
                     text: "Search inside saved documents"
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    lineHeight: 0.9
                     color: Theme.mutedText
                     font: search.font
                     opacity: search.text.length === 0 && !search.preeditText ? 1 : 0
@@ -67,7 +70,8 @@ Rectangle {
     ListView {
         id: list
         objectName: "lvLibrary"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { horizontalCenter: parent.horizontalCenter; top: header.bottom; bottom: parent.bottom }
+        width: Math.min(parent.width, Theme.contentMaxWidth + 2 * Theme.margin)
         anchors.topMargin: Theme.spacing
         anchors.bottomMargin: navigation.bottomBarHeight
         clip: true
@@ -89,7 +93,7 @@ Rectangle {
             color: Theme.primary
             font.pixelSize: Theme.fontTitle
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading
         }
 
@@ -116,7 +120,7 @@ Rectangle {
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSmall
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
             }
 
             Button {
@@ -148,16 +152,15 @@ Rectangle {
                         color: Theme.text
                         font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
+                        // Titles and details show whole: the card grows.
+                        wrapMode: Text.WordWrap
                     }
                     Text {
                         Layout.fillWidth: true
                         text: row.detail
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontSmall
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
                     }
                     Text {
                         Layout.fillWidth: true

@@ -63,14 +63,15 @@ AbstractButton {
                 color: Theme.text
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                // A long name shows whole: the row grows.
+                wrapMode: Text.WordWrap
             }
             Text {
                 Layout.fillWidth: true
                 text: item.countText
                 color: Theme.mutedText
                 font.pixelSize: Theme.fontSmall
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
             }
             Text {
                 objectName: "txtDescription"

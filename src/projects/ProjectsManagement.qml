@@ -21,28 +21,36 @@ Rectangle {
         clip: true
         ScrollIndicator.vertical: ScrollIndicator {}
 
+        // On a tablet or a desktop window the list keeps a readable column
+        // in the middle.
         ColumnLayout {
             id: body
             objectName: "DataContainer"
-            x: Theme.margin
+            x: Math.round((list.width - width) / 2)
             y: Theme.margin
-            width: list.width - 2 * Theme.margin
+            width: Math.min(list.width - 2 * Theme.margin, Theme.contentMaxWidth)
             spacing: Theme.spacing
 
-            RowLayout {
+            // The button goes under the heading where both do not fit.
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: Theme.spacing
+                columns: heading.implicitWidth + newProject.implicitWidth + Theme.spacing > body.width ? 1 : 2
+                columnSpacing: Theme.spacing
+                rowSpacing: 8
                 Text {
+                    id: heading
                     objectName: "lblProjects"
                     Layout.fillWidth: true
                     text: "My projects"
                     color: Theme.primary
                     font.pixelSize: Theme.fontHeading
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    // A long heading takes a second line beside the button.
+                    wrapMode: Text.WordWrap
                     Accessible.role: Accessible.Heading
                 }
                 ProjectsButton {
+                    id: newProject
                     objectName: "btnNewProject"
                     Layout.fillWidth: false
                     captionKey: "lblNewProject"

@@ -55,6 +55,16 @@ void collect(QQuickItem *item, QList<QQuickItem *> &out)
 
 QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
+QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> items, out;
+    collect(root, items);
+    for (QQuickItem *item : std::as_const(items))
+        if (item->objectName() == name && shown(item))
+            out.append(item);
+    return out;
+}
+
 void polishAll(QQuickItem *root)
 {
     // Nested layouts settle over a few passes: each sizes its children, whose

@@ -12,6 +12,9 @@ namespace tvx::test {
 // An item's rectangle in scene coordinates.
 QRectF sceneRect(const QQuickItem *item);
 
+// The shown items under `root` named `name`, the delegates of lists included.
+QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name);
+
 // Lays out every item under `root` at once, as a drawn frame would: a window
 // that is not shown polishes nothing.
 void polishAll(QQuickItem *root);

@@ -4,6 +4,7 @@
 #include "LibrarySceneManager.h"
 
 #include "DataFolder.h"
+#include "LayoutCheck.h"
 #include "Lookup.h"
 #include "PdfWriter.h"
 #include "Screens.h"
@@ -48,7 +49,55 @@ private slots:
     void listsSearchesAndOpensAtTheHit();
     void readerCentresThePage_data();
     void readerCentresThePage();
+    void listHoldsAtAnyWidth_data();
+    void listHoldsAtAnyWidth();
 };
+
+// From the smallest phone to a desktop window, in every language the app is
+// served in: the documents sit one under the other without overlapping, in a
+// readable column in the middle of a wide window, and nothing is cut.
+void TestLibraryScene::listHoldsAtAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("code");
+    for (int width : {320, 360, 1024, 1280})
+        for (const QString &code : demoLanguages())
+            QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+}
+
+void TestLibraryScene::listHoldsAtAnyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QString, code);
+    ScreenEnv env;
+    save("1121/1121-00/PSS/sheet.pdf", {"Technical data."}, "Product Specification Sheet of the High-Temperature Metal Repair Paste");
+    save("1121/1121-00/CR/chart.pdf", {"Acids."}, "Chemical Resistance Chart");
+    save("PAVO/31/report.pdf", {"Pump casing rebuilt."}, "Cooling water pump casing rebuilt in one shift at the harbour station");
+    QVERIFY(Library::instance().waitUntilIndexed(20000));
+    env.layOutAt(QSize(width, 800));
+    QVERIFY(env.openScreen("FixtureLongLived"));
+    QVERIFY(useDemoLanguage(env.dataDir(), code));
+    QVERIFY(env.openScreen("LibraryScene"));
+    auto *manager = openController<LibrarySceneManager>();
+    QVERIFY(manager);
+    QCOMPARE(manager->model().count(), 3);
+    stepFrames(2);
+    QQuickItem *root = env.runtime().container();
+    polishAll(root);
+
+    const QList<QQuickItem *> cards = shownItemsNamed(root, "btnLibraryDocument");
+    QCOMPARE(cards.size(), 3);
+    QStringList faults = cutTexts(root);
+    faults += overlaps(cards);
+    faults += overlappingSiblings(root);
+    const qreal most = themeValue("contentMaxWidth");
+    for (QQuickItem *card : std::as_const(cards)) {
+        const QRectF box = sceneRect(card);
+        if (box.left() < 0 || box.right() > width || box.width() > most)
+            faults.append(QString("a document %1..%2").arg(box.left()).arg(box.right()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
 
 void TestLibraryScene::listsSearchesAndOpensAtTheHit()
 {

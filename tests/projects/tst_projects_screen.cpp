@@ -7,6 +7,7 @@
 #include "ProjectListItem.h"
 #include "ProjectView.h"
 #include "ProjectsManagement.h"
+#include "LayoutCheck.h"
 #include "ProjectsTestSupport.h"
 #include "Reachability.h"
 #include "TestEnv.h"
@@ -75,6 +76,47 @@ class TestProjectsScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: the projects sit one under the other without
+    // overlapping, in a readable column in the middle of a wide window, and
+    // neither the heading nor a project's name is cut.
+    void listHoldsAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &code : demoLanguages())
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    }
+    void listHoldsAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        ScreenEnv env;
+        env.layOutAt(QSize(width, 800));
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        QVERIFY(useDemoLanguage(env.dataDir(), code));
+        ProjectsManagement *screen = openProjects(
+            env, {project("My Documents"), project("Harbour pump station, north quay, cooling water circuit"),
+                  project("Mill")});
+        QVERIFY(screen);
+        stepFrames(2);
+        QQuickItem *root = env.runtime().container();
+        polishAll(root);
+        const QList<QQuickItem *> projects = rows(screen->ProjectsDataContainer);
+        QCOMPARE(projects.size(), 3);
+        QStringList faults = cutTexts(root);
+        faults += overlaps(projects);
+        faults += overlappingSiblings(root);
+        const qreal most = themeValue("contentMaxWidth");
+        for (QQuickItem *row : projects) {
+            const QRectF box = sceneRect(row);
+            if (box.left() < 0 || box.right() > width || box.width() > most)
+                faults.append(QString("a project %1..%2").arg(box.left()).arg(box.right()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
     // Any project, the first included, is renamed from its view; the panel
     // opens on the name with the field ready for keys. A name another
     // project has (letter case and outer spaces aside) or an empty one is
