@@ -7,7 +7,7 @@ Item {
     objectName: "PAVONoResultItem"
     Layout.fillWidth: true
     // The whole row of a grid of results.
-    Layout.columnSpan: parent && parent.columns ? parent.columns : 1
+    Layout.columnSpan: (parent as GridLayout)?.columns ?? 1
     implicitHeight: column.implicitHeight + 48
 
     Column {

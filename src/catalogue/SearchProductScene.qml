@@ -166,9 +166,14 @@ Rectangle {
                 objectName: "btnSearchSavedDocuments"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 8
+                // No wider than the screen: a long caption takes two lines.
+                Layout.preferredWidth: Math.min(implicitWidth, body.width)
                 visible: manager.searched
                 flat: true
-                implicitHeight: Theme.touch
+                padding: 0
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: Math.max(Theme.touch, searchSavedCaption.implicitHeight + 12)
                 Accessible.name: searchSavedCaption.text
                 onClicked: manager.SearchSavedDocuments()
                 // The caption's id gives the accessible name its translated text.
@@ -181,12 +186,15 @@ Rectangle {
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                    leftPadding: 16
+                    rightPadding: 16
                 }
                 background: Rectangle {
                     radius: Theme.touch / 2
                     color: searchSaved.down ? Theme.divider : "transparent"
                     border.color: Theme.primary
-                    implicitWidth: searchSavedCaption.implicitWidth + 32
+                    implicitWidth: searchSavedCaption.implicitWidth
                 }
             }
         }

@@ -35,7 +35,7 @@ Rectangle {
                 color: Theme.primary
                 font.pixelSize: Theme.fontHeading
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
             }
             Text {
                 objectName: "lblDistributorsNearYou"
@@ -51,10 +51,15 @@ Rectangle {
                 radius: Theme.radius
                 color: Theme.surface
                 border.color: Theme.divider
-                RowLayout {
+                // The button goes under the location line on the narrowest
+                // phones, so that the line is read whole.
+                GridLayout {
                     id: statusRow
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 8 }
-                    spacing: 8
+                    readonly property bool stacked: again.implicitWidth + 220 > body.width - 16
+                    columns: stacked ? 2 : 3
+                    columnSpacing: 8
+                    rowSpacing: 8
                     Text {
                         text: "\u25CE"
                         color: Theme.primary
@@ -67,13 +72,13 @@ Rectangle {
                         Layout.fillWidth: true
                         color: Theme.mutedText
                         font.pixelSize: Theme.fontSmall
-                        wrapMode: Text.WrapAnywhere
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                     }
                     Button {
                         id: again
                         objectName: "btnSearchAgain"
+                        Layout.columnSpan: statusRow.stacked ? 2 : 1
+                        Layout.alignment: Qt.AlignRight
                         implicitHeight: Theme.touch
                         Accessible.name: againCaption.text
                         onClicked: manager.GetMyLocation()

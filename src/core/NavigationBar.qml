@@ -84,7 +84,9 @@ Item {
                     minimumPixelSize: Theme.fontCaptionSmallest
                     lineHeight: 0.95
                     font.pixelSize: Theme.fontCaption
-                    font.weight: control.current ? Font.Bold : Font.Medium
+                    // One weight for every tab: the current one is marked by its
+                    // colour, bar and background, and its caption keeps its width.
+                    font.weight: Font.Medium
                     color: control.current ? "white" : "#d6e4f5"
                 }
             }

@@ -2,6 +2,7 @@
 #include "CaseStudyTestSupport.h"
 #include "InputSearch.h"
 #include "LayoutCheck.h"
+#include "Lookup.h"
 #include "Log.h"
 #include "PAVORequest.h"
 #include "PAVO_ResultManager.h"
@@ -139,7 +140,7 @@ private slots:
             return std::none_of(items.begin(), items.end(), [](auto *i) { return i->loadingPicture(); });
         }));
         QQuickItem *root = env.runtime().container();
-        polishAll(root);
+        polishTree(root);
 
         // The problem text is an excerpt of the case study, cut on purpose.
         QStringList faults = cutTexts(root, {"txtDescription"});

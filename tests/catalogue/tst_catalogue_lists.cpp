@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(cards.size(), screen == "SeriesSelectionScreen" ? series.size() : names.size());
         QVERIFY(stepUntil([&] { return allLoaded(tiles); }));
         QQuickItem *root = env.runtime().container();
-        polishAll(root);
+        polishTree(root);
 
         QStringList faults = overlaps(cards);
         for (QQuickItem *card : std::as_const(cards))

@@ -230,7 +230,7 @@ private slots:
             componentOf<DescriptionSection>(section)->tgAccordion.setOn(true); // both sections open
         stepFrames(2);
         QQuickItem *root = env.runtime().container();
-        polishAll(root);
+        polishTree(root);
 
         QStringList faults = cutTexts(root);
         faults += overlappingSiblings(root);

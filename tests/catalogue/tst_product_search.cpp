@@ -1,5 +1,6 @@
 #include "Background.h"
 #include "AppManager.h"
+#include "LayoutCheck.h"
 #include "Controller.h"
 #include "DataFolder.h"
 #include "FrameLoop.h"
@@ -284,6 +285,50 @@ private slots:
         QCOMPARE(keys, (QStringList{"2210/F1/PF/flyer.pdf", "PAVO/9/report.pdf"}));
         QVERIFY(library->model().rows().first().snippet.contains("<b>"));
         Library::shutdown();
+    }
+
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: the results sit side by side without overlapping, more
+    // columns on wider screens (a few results share the row between them, no
+    // wider than a readable column), and nothing but the excerpt of the texts
+    // is shortened.
+    void resultsHoldAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &code : demoLanguages())
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    }
+    void resultsHoldAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        ScreenEnv env;
+        Settings::instance().set("ProductMediaHost", TestServer::closedUrl(QString()));
+        for (const char *number : {"1110", "2210", "3310", "4410"})
+            writeFile(env.dataDir() + "/img/" + number + "/img_0.png", pictureBytes("PNG", Qt::blue, QSize(150, 150)));
+        env.layOutAt(QSize(width, 800));
+        QVERIFY(openHolder(env));
+        QVERIFY(useDemoLanguage(env.dataDir(), code));
+        SearchManager *screen = openSearch(env, Feed, "grade");
+        QVERIFY(screen);
+        QVERIFY(stepUntil([&] { return screen->searched(); }, 40, Frame));
+        const auto shown = results(screen);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(stepUntil([&] { return std::none_of(shown.begin(), shown.end(), [](auto *r) { return r->loading(); }); }));
+        QQuickItem *root = env.runtime().container();
+        polishTree(root);
+
+        const QList<QQuickItem *> cards = screen->DataContainer.placedItems();
+        QStringList faults = cutTexts(root, {"txtTitle"});
+        faults += overlaps(cards);
+        faults += overlappingSiblings(root);
+        faults += enlargedPictures(root, 1.25);
+        for (QQuickItem *card : cards)
+            if (sceneRect(card).left() < 0 || sceneRect(card).right() > width || card->width() > themeValue("contentMaxWidth"))
+                faults.append(QString("a result %1 px wide at %2").arg(card->width()).arg(sceneRect(card).left()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void resultsShowTextsAndPicturesAndLeadOn()

@@ -65,18 +65,6 @@ QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name)
     return out;
 }
 
-void polishAll(QQuickItem *root)
-{
-    // Nested layouts settle over a few passes: each sizes its children, whose
-    // implicit sizes then change their parents'.
-    for (int pass = 0; pass < 6; ++pass) {
-        QList<QQuickItem *> items;
-        collect(root, items);
-        for (QQuickItem *item : std::as_const(items))
-            item->ensurePolished();
-    }
-}
-
 QStringList cutTexts(QQuickItem *root, const QStringList &shortenedOnPurpose)
 {
     QStringList faults;

@@ -15,10 +15,6 @@ QRectF sceneRect(const QQuickItem *item);
 // The shown items under `root` named `name`, the delegates of lists included.
 QList<QQuickItem *> shownItemsNamed(QQuickItem *root, const QString &name);
 
-// Lays out every item under `root` at once, as a drawn frame would: a window
-// that is not shown polishes nothing.
-void polishAll(QQuickItem *root);
-
 // The texts shown under `root` that a reader does not get whole: elided or
 // over their line limit, a word wider than its label, words drawn past the
 // label's box, or a label running out of the window's width (outside a

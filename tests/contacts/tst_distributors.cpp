@@ -1,6 +1,7 @@
 #include "Controller.h"
 #include "DataFolder.h"
 #include "DeviceServices.h"
+#include "LayoutCheck.h"
 #include "DistributorInfoManager.h"
 #include "FindDistributor.h"
 #include "Log.h"
@@ -183,6 +184,46 @@ private slots:
         // Stopped in every outcome, once.
         QCOMPARE(f.location->calls, (QStringList{"start 10 10", "stop"}));
         QCOMPARE(cards().size(), located ? 2 : 0);
+    }
+
+    // From the smallest phone to a desktop window, in every language the app
+    // is served in: the cards sit side by side without overlapping, more
+    // columns on wider screens, and nothing on them or above them is cut.
+    void cardsHoldAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("code");
+        for (int width : {320, 360, 1024, 1280})
+            for (const QString &code : demoLanguages())
+                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    }
+    void cardsHoldAtAnyWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, code);
+        Finder f;
+        f.answer = TestServer::json(R"([{"distributorshipName":"Suministros Industriales del Llobregat y del Baix","address":"Carrer de la Botànica 42, Polígon Pedrosa","city":"Hospitalet de Llobregat","state":"Catalunya","postalCode":"08908","country":"España","phone":"+34 932 550 410","cellPhone":"+34 612 550 411","email":"ventas.industriales@llobregat-si.example","fax":"+34 932 550 412"},)"
+                                    R"({"distributorshipName":"Dock Supplies","address":"1 Quay","city":"Liverpool","postalCode":"L3 4BD","country":"UK","phone":"0151 1","email":"dock@example.com"},)"
+                                    R"({"distributorshipName":"Second","city":"Hull","country":"UK","cellPhone":"07700 2"}])");
+        f.env.layOutAt(QSize(width, 800));
+        QVERIFY(f.env.openScreen("FixtureContactsHolder"));
+        QVERIFY(useDemoLanguage(f.env.dataDir(), code));
+        QVERIFY(f.open());
+        QVERIFY(f.searchEnded());
+        QCOMPARE(cards().size(), 3);
+        QQuickItem *root = f.env.runtime().container();
+        polishTree(root);
+
+        QList<QQuickItem *> boxes;
+        for (DistributorInfoManager *card : cards())
+            boxes.append(placedItemOf(card));
+        QStringList faults = cutTexts(root);
+        faults += overlaps(boxes);
+        faults += overlappingSiblings(root);
+        for (QQuickItem *box : std::as_const(boxes))
+            if (sceneRect(box).left() < 0 || sceneRect(box).right() > width || box->width() > 520)
+                faults.append(QString("a card %1 px wide at %2").arg(box->width()).arg(sceneRect(box).left()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void cardsJoinTheirPartsWhateverTheyHold()

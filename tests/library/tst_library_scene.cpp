@@ -83,7 +83,7 @@ void TestLibraryScene::listHoldsAtAnyWidth()
     QCOMPARE(manager->model().count(), 3);
     stepFrames(2);
     QQuickItem *root = env.runtime().container();
-    polishAll(root);
+    polishTree(root);
 
     const QList<QQuickItem *> cards = shownItemsNamed(root, "btnLibraryDocument");
     QCOMPARE(cards.size(), 3);

@@ -8,6 +8,7 @@
 #include "ProjectView.h"
 #include "ProjectsManagement.h"
 #include "LayoutCheck.h"
+#include "Lookup.h"
 #include "ProjectsTestSupport.h"
 #include "Reachability.h"
 #include "TestEnv.h"
@@ -102,7 +103,7 @@ private slots:
         QVERIFY(screen);
         stepFrames(2);
         QQuickItem *root = env.runtime().container();
-        polishAll(root);
+        polishTree(root);
         const QList<QQuickItem *> projects = rows(screen->ProjectsDataContainer);
         QCOMPARE(projects.size(), 3);
         QStringList faults = cutTexts(root);
