@@ -152,14 +152,16 @@ Item {
                         source: "qrc:/Tervoxa/catalogue/resources/icon_save.png"
                     }
                     // The three captions fade rather than hide, so that every one is translated.
+                    // As high as the other actions' two-line captions, so that
+                    // the four icons stand level.
                     Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.max(saveLabel.implicitWidth, savedLabel.implicitWidth, updateLabel.implicitWidth)
-                        height: saveLabel.implicitHeight
+                        height: 2 * Theme.fontCaption + 4
                     Text {
                         id: saveLabel
                         objectName: "lblSave"
-                        anchors.centerIn: parent
+                        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                         opacity: manager.saveState === "none" ? 1 : 0
                         text: "Save"
                         color: Theme.mutedText
@@ -169,7 +171,7 @@ Item {
                     Text {
                         id: savedLabel
                         objectName: "lblSaved"
-                        anchors.centerIn: parent
+                        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                         opacity: manager.saveState === "current" ? 1 : 0
                         text: "Saved"
                         color: "#0a6ed1"
@@ -179,7 +181,7 @@ Item {
                     Text {
                         id: updateLabel
                         objectName: "lblUpdate"
-                        anchors.centerIn: parent
+                        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                         opacity: manager.saveState === "outdated" ? 1 : 0
                         text: "Update"
                         color: "#c2540a"
