@@ -181,20 +181,6 @@ private:
     std::shared_ptr<HttpRequest> m_request;
 };
 
-struct JobDone
-{
-    std::shared_ptr<const std::atomic<bool>> ready;
-    bool await_ready() const noexcept { return ready->load(std::memory_order_acquire); }
-    void await_suspend(std::coroutine_handle<Task::promise_type> h)
-    {
-        TaskWait w;
-        w.kind = TaskWait::Kind::Background;
-        w.ready = ready;
-        detail::suspendOn(h, std::move(w));
-    }
-    void await_resume() const noexcept {}
-};
-
 // Runs `job` for the awaiting task; ended with it when the task is dropped first.
 Task run(std::shared_ptr<PictureJob> job)
 {
@@ -205,7 +191,7 @@ Task run(std::shared_ptr<PictureJob> job)
     } ends{job.get()};
     job->start();
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
-    JobDone done{job->ready};
+    WaitForFlag done{job->ready};
     co_await done;
 }
 

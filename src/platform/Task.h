@@ -173,6 +173,21 @@ struct WaitForRequest
     void await_resume() const noexcept {}
 };
 
+// A flag set by other work (a worker, a download's own steps) when it has ended.
+struct WaitForFlag
+{
+    std::shared_ptr<const std::atomic<bool>> ready;
+    bool await_ready() const noexcept { return ready->load(std::memory_order_acquire); }
+    void await_suspend(std::coroutine_handle<Task::promise_type> h)
+    {
+        TaskWait w;
+        w.kind = TaskWait::Kind::Background;
+        w.ready = ready;
+        detail::suspendOn(h, std::move(w));
+    }
+    void await_resume() const noexcept {}
+};
+
 inline WaitForEndOfFrame endOfFrame() { return {}; }
 inline WaitForNextFrame nextFrame() { return {}; }
 inline WaitForSeconds seconds(double s) { return {s}; }
