@@ -27,27 +27,33 @@ Rectangle {
         elide: Text.ElideRight
     }
 
-    GridView {
+    ListView {
         id: grid
         objectName: "DataContainer"
         anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom }
         anchors.topMargin: Theme.spacing
         anchors.bottomMargin: navigation.bottomBarHeight
-        leftMargin: 2
-        rightMargin: 2
+        leftMargin: 3
+        rightMargin: 3
         // As many columns of about 180 px as fit (two on a phone), sharing the
-        // width exactly. The cells have the pictures' 3:2 and show them whole:
-        // a square cut their sides, and the caption printed along a picture's
-        // foot lost its first words.
+        // width exactly, 2 px apart. The cells have the pictures' 3:2 and show
+        // them whole: a square cut their sides, and the caption printed along
+        // a picture's foot lost its first words. A cell is the picture's box,
+        // whole pixels, so that a thumbnail decoded at its size is drawn as it
+        // is, not scaled again.
+        readonly property int gap: 2
         readonly property int columns: Math.max(2, Math.floor((width - 4) / 180))
-        cellWidth: Math.floor((width - 4) / columns)
-        cellHeight: Math.round(cellWidth * 2 / 3)
+        readonly property real cellWidth: Math.floor((width - 6 - gap * (columns - 1)) / columns)
+        readonly property real cellHeight: Math.round(cellWidth * 2 / 3)
+        spacing: gap
         clip: true
-        cacheBuffer: cellHeight * 2
+        cacheBuffer: Math.max(0, (cellHeight + gap) * 2)
         model: manager.items
-        delegate: itemTemplate.component
-        // Cells scrolled out are kept and given the items scrolled in.
+        Binding { target: manager.items; property: "columns"; value: grid.columns }
+        // A row of cells; the rows scrolled out are kept and given the rows
+        // scrolled in, their cells with them.
         reuseItems: true
+        delegate: CellRow {}
         ScrollIndicator.vertical: ScrollIndicator {}
         onAtYEndChanged: manager.GridMoved()
         onContentHeightChanged: manager.GridMoved()
@@ -145,12 +151,35 @@ Rectangle {
         z: 60
     }
 
+    // A row of the grid: the items from `first` on, `filled` of them. It
+    // and its cells read the grid they are made for.
+    component CellRow: Row {
+        required property int first
+        required property int filled
+        // qmllint disable unqualified
+        // Sized by the grid, not by its cells: those past the last item are
+        // hidden, and cells are handed their items one by one as a row is reused.
+        width: grid.cellWidth * grid.columns + grid.gap * (grid.columns - 1)
+        height: grid.cellHeight
+        spacing: grid.gap
+        Repeater {
+            model: grid.columns
+            delegate: itemTemplate.component
+        }
+        // qmllint enable unqualified
+    }
+
     TemplateRef {
         id: itemTemplate
         objectName: "GalleryItemTemplate"
         GalleryTile {
-            required property GalleryItemManager entry
-            item: entry
+            required property int index // the cell's column in its row
+            readonly property var row: parent // its CellRow
+            // qmllint disable unqualified
+            width: grid.cellWidth
+            height: grid.cellHeight
+            item: row && index < row.filled ? manager.items.itemAt(row.first + index) : null
+            // qmllint enable unqualified
         }
     }
 }

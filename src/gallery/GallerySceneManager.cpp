@@ -16,9 +16,12 @@
 #include "TextLookup.h"
 #include "VideoPlayerOrientation.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tvx {
 
@@ -43,22 +46,56 @@ QString pageAddress(int page)
 
 } // namespace
 
-int GalleryItemList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_items.size()); }
+int GalleryItemList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rowsFor(m_items.size()); }
 
 QVariant GalleryItemList::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::UserRole || index.row() < 0 || index.row() >= m_items.size())
+    const int first = index.row() * m_columns;
+    if (index.row() < 0 || first >= m_items.size())
         return {};
-    return QVariant::fromValue<QObject *>(m_items.at(index.row()));
+    switch (role) {
+    case First:
+        return first;
+    case Filled:
+        return int(std::min<qsizetype>(m_columns, m_items.size() - first));
+    default:
+        return {};
+    }
 }
 
-QHash<int, QByteArray> GalleryItemList::roleNames() const { return {{Qt::UserRole, "entry"}}; }
+QHash<int, QByteArray> GalleryItemList::roleNames() const { return {{First, "first"}, {Filled, "filled"}}; }
+
+void GalleryItemList::setColumns(int columns)
+{
+    columns = std::max(1, columns);
+    if (columns == m_columns)
+        return;
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    emit columnsChanged();
+}
+
+QObject *GalleryItemList::itemAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
 
 void GalleryItemList::append(GalleryItemManager *item)
 {
-    beginInsertRows({}, int(m_items.size()), int(m_items.size()));
+    // Handed to the grid by itemAt(): the list keeps it, not the script
+    // engine's collector.
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    const int rows = rowsFor(m_items.size());
+    if (m_items.size() % m_columns == 0) {
+        beginInsertRows({}, rows, rows);
+        m_items.append(item);
+        endInsertRows();
+        return;
+    }
+    // The last row takes it.
     m_items.append(item);
-    endInsertRows();
+    emit dataChanged(index(rows - 1), index(rows - 1), {Filled});
 }
 
 void GalleryItemList::clear()

@@ -17,22 +17,40 @@ namespace tvx {
 
 struct BlockingResponse;
 
-// The grid's model: one row per item of the gallery, role "entry".
+// The grid's model: one row per row of the grid, `columns` items a row, with
+// the roles "first" (the index of the row's first item) and "filled" (how
+// many items it has; the last row may have fewer). Whole rows are the view's
+// delegates: a list view reuses the rows scrolled out for those scrolled in,
+// where a grid view makes every cell anew and leaves script objects behind
+// for each of them.
 class GalleryItemList : public QAbstractListModel
 {
     Q_OBJECT
+    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
 public:
+    enum Role { First = Qt::UserRole + 1, Filled };
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+    // The item at `index` in creation order; null past the end.
+    Q_INVOKABLE QObject *itemAt(int index) const;
+
     void append(GalleryItemManager *item);
     void clear(); // destroys the items
     const QList<GalleryItemManager *> &items() const { return m_items; }
 
+signals:
+    void columnsChanged();
+
 private:
+    int rowsFor(qsizetype items) const { return int((items + m_columns - 1) / m_columns); }
     QList<GalleryItemManager *> m_items;
+    int m_columns = 2;
 };
 
 // The gallery screen: a grid of the pictures and videos of the gallery media

@@ -3,15 +3,16 @@ import QtQuick.Controls
 import Tervoxa
 
 // One thumbnail of the gallery grid: the item's whole picture in the cell
-// (a wider video still gets dark bands above and below), a play mark on videos. Made by the grid only while visible and reused as it scrolls, so it is kept
-// light: what only some tiles show is loaded only for them.
+// (a wider video still gets dark bands above and below), a play mark on
+// videos. Made by the grid only while its row is near the view and reused as
+// it scrolls, so it is kept light: what only some tiles show is loaded only
+// for them.
 AbstractButton {
     id: tile
-    // The GalleryItemManager shown; set by the grid.
+    // The GalleryItemManager shown, set by the grid; none in the cells past
+    // the last item.
     property GalleryItemManager item: null
-    readonly property GridView grid: GridView.view as GridView
-    width: grid ? grid.cellWidth : 120
-    height: grid ? grid.cellHeight : 120
+    visible: item !== null
     Accessible.name: tile.item ? tile.item.accessibleName : ""
     onClicked: if (tile.item) tile.item.ShowItem()
     // A reused cell is given another item.
@@ -20,7 +21,6 @@ AbstractButton {
 
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 1
         color: tile.item && tile.item.isVideo ? "#1b2431" : "#e3e8ef"
         clip: true
 
@@ -32,23 +32,26 @@ AbstractButton {
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
         // A tile without a picture: a file mark and the title for other media,
-        // the title under the play mark for a video without a still.
-        Rectangle {
+        // the title under the play mark for a video without a still. The mark
+        // is made only for the tiles that show it.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.verticalCenter
-            visible: tile.item ? tile.item.isOther : false
-            width: 24
-            height: 30
-            radius: 2
-            color: "white"
-            border.color: Theme.mutedText
-            border.width: 2
-            Column {
-                anchors.centerIn: parent
-                spacing: 4
-                Repeater {
-                    model: 3
-                    Rectangle { width: 12; height: 2; color: Theme.mutedText }
+            active: tile.item ? tile.item.isOther : false
+            sourceComponent: Rectangle {
+                width: 24
+                height: 30
+                radius: 2
+                color: "white"
+                border.color: Theme.mutedText
+                border.width: 2
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Repeater {
+                        model: 3
+                        Rectangle { width: 12; height: 2; color: Theme.mutedText }
+                    }
                 }
             }
         }

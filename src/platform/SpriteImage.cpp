@@ -6,6 +6,8 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <cmath>
+
 namespace tvx {
 
 namespace {
@@ -145,6 +147,9 @@ QSGNode *SpriteImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         const QSizeF s = target.size().scaled(QSizeF(img.size()), Qt::KeepAspectRatio);
         sourceRect = QRectF((img.width() - s.width()) / 2, (img.height() - s.height()) / 2, s.width(), s.height());
     }
+    // On whole pixels: a picture the size of its box is then copied as it
+    // is, where half a pixel off it would be filtered anew in every frame.
+    target.moveTo(std::round(target.x()), std::round(target.y()));
     node->setRect(target);
     node->setSourceRect(sourceRect);
     node->setFiltering(QSGTexture::Linear);

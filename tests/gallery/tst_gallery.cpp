@@ -484,6 +484,61 @@ private slots:
         QVERIFY(!g->pnVideoPlayer.isActive());
     }
 
+    // The grid keeps the rows scrolled out and gives them the rows scrolled
+    // in: scrolled to the end and back, far fewer cells show the items than
+    // there are items, and every cell shows its own item's picture, no cell
+    // claimed by two items.
+    void scrolledCellsAreReusedAndShowTheirOwnItems()
+    {
+        ScreenEnv env;
+        env.runtime().window().show();
+        GallerySite site;
+        site.perPage = 61; // an odd count: the last row has one cell empty
+        for (int i = 0; i < 61; ++i) {
+            const QByteArray thumb = "/t/" + QByteArray::number(i) + ".png";
+            site.server.get(thumb, pictureReply(QColor::fromHsv(i * 5, 255, 220)));
+            site.entries.append(picture(200 + i, site.url(QString("/full/%1.png").arg(i)), site.url(QString::fromLatin1(thumb))));
+        }
+        QVERIFY(openGallery(env));
+        GallerySceneManager *g = gallery();
+        QVERIFY(stepUntil([&] { return g->MyTickets().size() == 61 && !anyLoading(g); }));
+        stepFrames(2);
+        QObject *grid = g->DataContainer.object();
+        const auto &items = g->MyTickets();
+        QSet<SpriteImage *> cells; // every cell that has shown an item
+        bool ownPictures = true;
+        const auto check = [&] {
+            QSet<SpriteImage *> claimed;
+            for (GalleryItemManager *item : items) {
+                if (!item->imGalleryItem)
+                    continue;
+                cells.insert(item->imGalleryItem);
+                ownPictures = ownPictures && !claimed.contains(item->imGalleryItem)
+                              && item->imGalleryItem->overrideSprite().cacheKey() == item->tempTex.cacheKey();
+                claimed.insert(item->imGalleryItem);
+            }
+        };
+        // As a finger moves it, a little each frame (a jump makes every cell anew).
+        const auto scrollTo = [&](qreal to) {
+            for (qreal y = grid->property("contentY").toReal(); !qFuzzyCompare(y + 1, to + 1);) {
+                y = y < to ? std::min(to, y + 40) : std::max(to, y - 40);
+                grid->setProperty("contentY", y);
+                stepFrames(1);
+                check();
+            }
+        };
+        check();
+        scrollTo(grid->property("contentHeight").toReal() - grid->property("height").toReal());
+        QVERIFY(items[60]->imGalleryItem && items[60]->imGalleryItem->isVisible());
+        scrollTo(0);
+        QVERIFY(ownPictures);
+        QVERIFY2(cells.size() < items.size() / 2, qPrintable(QString("%1 cells for %2 items").arg(cells.size()).arg(items.size())));
+        QVERIFY(items[0]->imGalleryItem && items[1]->imGalleryItem);
+        QVERIFY(shows(items[0]->imGalleryItem->overrideSprite(), QColor::fromHsv(0, 255, 220)));
+        QVERIFY(shows(items[1]->imGalleryItem->overrideSprite(), QColor::fromHsv(5, 255, 220)));
+        QVERIFY(Controller::bindingErrors().isEmpty());
+    }
+
     // Hundreds of thumbnails are fetched a few at a time, not all at once.
     void thumbnailsDownloadAFewAtATime()
     {
