@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -21,6 +22,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -31,9 +33,15 @@ Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 // drawn frame of the real screen (frame tasks, polish, scene-graph sync and
 // render, offscreen), the grid moved by a finger's step. Next to it, in the
 // same run, the same screen drawn without a scroll. The counters give the
-// slowest frame and the 99th percentile, the figure that must stay under 16 ms.
-// Frames per benchmark: TERVOXA_BENCH_FRAMES, else 600. "scroll_over_still"
-// is the median scroll frame over the median still redraw.
+// slowest frame and the 99th percentile, the figure that must stay under 16 ms,
+// and the number of frames over 16 ms. Frames per benchmark:
+// TERVOXA_BENCH_FRAMES, else 4,000. "scroll_over_still" is the median scroll
+// frame over the median still redraw.
+//
+// Drawing is the platform's choice: offscreen it is the software renderer,
+// which redraws only what changed (a still frame draws next to nothing); on
+// an X display (QT_QPA_PLATFORM=xcb, e.g. under Xvfb) it is OpenGL, which
+// redraws the whole window in every frame, still or not.
 
 namespace {
 
@@ -106,7 +114,7 @@ tvx::GallerySceneManager *gallery()
 // One frame: the frame loop's work, the events at hand, then the window
 // drawn at once, as the app asks for a frame when a picture lands: the
 // platform's update timer (5 ms offscreen) would otherwise be most of it.
-void frame(QQuickWindow &window, bool &swapped)
+void frame(QQuickWindow &window, std::atomic<bool> &swapped)
 {
     tvx::FrameLoop::instance().runFrame(1.0 / 60);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -136,6 +144,7 @@ void report(benchmark::State &state, std::vector<double> &ms)
     state.counters["max_ms"] = ms.back();
     state.counters["p99_ms"] = ms[size_t(double(ms.size() - 1) * 0.99)];
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["frames_over_16ms"] = double(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16; }));
 }
 
 } // namespace
@@ -153,8 +162,8 @@ int main(int argc, char **argv)
     tvx::Runtime runtime(options);
     Site site;
     QQuickWindow &window = runtime.window();
-    bool swapped = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    std::atomic<bool> swapped{false}; // set on the render thread where there is one
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; }, Qt::DirectConnection);
     window.show();
 
     tvx::Screens::instance().open(QStringLiteral("GalleryScene"));
@@ -167,8 +176,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the gallery did not load\n");
         return 1;
     }
+    const QSGRendererInterface::GraphicsApi api = window.rendererInterface()->graphicsApi();
+    std::fprintf(stderr, "drawing with %s\n",
+                 api == QSGRendererInterface::Software ? "the software renderer"
+                 : api == QSGRendererInterface::OpenGL ? "OpenGL"
+                                                       : "another graphics API");
     QObject *grid = g->DataContainer.object();
-    const int frames = qEnvironmentVariableIsSet("TERVOXA_BENCH_FRAMES") ? qEnvironmentVariableIntValue("TERVOXA_BENCH_FRAMES") : 600;
+    const int frames = qEnvironmentVariableIsSet("TERVOXA_BENCH_FRAMES") ? qEnvironmentVariableIntValue("TERVOXA_BENCH_FRAMES") : 4000;
 
     benchmark::RegisterBenchmark("BM_GalleryScroll/400", [&](benchmark::State &state) {
         std::vector<double> ms;
