@@ -187,11 +187,7 @@ private slots:
     // readable line length, and the pictures are not blown up.
     void pageHoldsAtAnyWidth_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("code");
-        for (int width : {320, 360, 1024, 1280})
-            for (const QString &code : demoLanguages())
-                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+        addWidthAndLanguageRows();
     }
     void pageHoldsAtAnyWidth()
     {

@@ -294,11 +294,7 @@ private slots:
     // is shortened.
     void resultsHoldAtAnyWidth_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("code");
-        for (int width : {320, 360, 1024, 1280})
-            for (const QString &code : demoLanguages())
-                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+        addWidthAndLanguageRows();
     }
     void resultsHoldAtAnyWidth()
     {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <memory>
 
@@ -182,6 +183,15 @@ QStringList demoLanguages()
     for (const QString &file : QDir(QStringLiteral(TVX_DEMO_LANGUAGES)).entryList({"loc_*.json"}, QDir::Files, QDir::Name))
         codes.append(file.mid(4, file.size() - 9));
     return codes;
+}
+
+void addWidthAndLanguageRows()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("code");
+    for (int width : {320, 360, 1024, 1280})
+        for (const QString &code : demoLanguages())
+            QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
 }
 
 bool useDemoLanguage(const QString &dataDir, const QString &code)

@@ -46,5 +46,9 @@ qreal themeValue(const char *name);
 bool useDemoLanguage(const QString &dataDir, const QString &code);
 // The codes of the demo services' language files.
 QStringList demoLanguages();
+// The rows of a test table over the widths from the smallest phone to a
+// desktop window (320, 360, 1024 and 1280 px) and every demo language, in
+// the columns "width" (int) and "code".
+void addWidthAndLanguageRows();
 
 } // namespace tvx::test

@@ -191,11 +191,7 @@ private slots:
     // columns on wider screens, and nothing on them or above them is cut.
     void cardsHoldAtAnyWidth_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("code");
-        for (int width : {320, 360, 1024, 1280})
-            for (const QString &code : demoLanguages())
-                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+        addWidthAndLanguageRows();
     }
     void cardsHoldAtAnyWidth()
     {

@@ -1,5 +1,6 @@
 #include "AppManager.h"
 #include "Controller.h"
+#include "LayoutCheck.h"
 #include "LocalizationFilesManager.h"
 #include "Log.h"
 #include "Lookup.h"
@@ -315,15 +316,8 @@ private slots:
     // onto the next, and the tabs sit side by side without overlapping.
     void barCaptionsAreWholeAtAnyWidth_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("code");
-        const QStringList files = QDir(QStringLiteral(TVX_DEMO_LANGUAGES)).entryList({"loc_*.json"}, QDir::Files);
-        QVERIFY(files.size() >= 6);
-        for (int width : {320, 360, 1024, 1280})
-            for (const QString &file : files) {
-                const QString code = file.mid(4, file.size() - 9);
-                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
-            }
+        QVERIFY(test::demoLanguages().size() >= 6);
+        test::addWidthAndLanguageRows();
     }
     void barCaptionsAreWholeAtAnyWidth()
     {
@@ -331,12 +325,9 @@ private slots:
         QFETCH(QString, code);
         test::ScreenEnv env;
         Reachability::setOverride(true);
-        QDir().mkpath(env.dataDir() + "/Loc/txt");
-        QVERIFY(QFile::copy(QStringLiteral(TVX_DEMO_LANGUAGES "/loc_%1.json").arg(code),
-                            env.dataDir() + "/Loc/txt/loc_" + code + ".txt"));
         env.layOutAt(QSize(width, 700));
         QVERIFY(env.openScreen("NavBarFixture"));
-        useLanguage(code);
+        QVERIFY(test::useDemoLanguage(env.dataDir(), code));
         QVERIFY(test::stepUntil([&] {
             auto *bar = qobject_cast<QQuickItem *>(Screens::instance().findObject("NavigationBar"));
             return bar && bar->width() == width;

@@ -58,11 +58,7 @@ private slots:
 // readable column in the middle of a wide window, and nothing is cut.
 void TestLibraryScene::listHoldsAtAnyWidth_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("code");
-    for (int width : {320, 360, 1024, 1280})
-        for (const QString &code : demoLanguages())
-            QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+    addWidthAndLanguageRows();
 }
 
 void TestLibraryScene::listHoldsAtAnyWidth()

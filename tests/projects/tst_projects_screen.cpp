@@ -83,11 +83,7 @@ private slots:
     // neither the heading nor a project's name is cut.
     void listHoldsAtAnyWidth_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("code");
-        for (int width : {320, 360, 1024, 1280})
-            for (const QString &code : demoLanguages())
-                QTest::addRow("%d px, %s", width, qPrintable(code)) << width << code;
+        addWidthAndLanguageRows();
     }
     void listHoldsAtAnyWidth()
     {
