@@ -71,8 +71,9 @@ void GalleryItemManager::attachView(QObject *image)
         view->setProperty(kShownItem, QVariant::fromValue<QObject *>(this));
     }
     imGalleryItem = view;
+    // Given as the grid moves a cell onto this item: drawn with the grid.
     if (imGalleryItem)
-        imGalleryItem->setOverrideSprite(tempTex);
+        imGalleryItem->setOverrideSprite(tempTex, SpriteImage::Draw::WithNextFrame);
 }
 
 void GalleryItemManager::ShowItem()

@@ -76,10 +76,10 @@ void SpriteImage::setSprite(const QImage &image)
     refresh();
 }
 
-void SpriteImage::setOverrideSprite(const QImage &image)
+void SpriteImage::setOverrideSprite(const QImage &image, Draw draw)
 {
     m_override = image;
-    refresh();
+    refresh(draw);
 }
 
 qreal SpriteImage::pictureAspect() const
@@ -88,7 +88,7 @@ qreal SpriteImage::pictureAspect() const
     return img.isNull() || img.height() == 0 ? 1.0 : qreal(img.width()) / img.height();
 }
 
-void SpriteImage::refresh()
+void SpriteImage::refresh(Draw draw)
 {
     const QImage img = shown();
     if (img.isNull() || m_tint == Qt::white) {
@@ -110,7 +110,8 @@ void SpriteImage::refresh()
     }
     m_textureDirty = true;
     update();
-    drawSoon(window());
+    if (draw == Draw::Now)
+        drawSoon(window());
     emit pictureChanged();
 }
 

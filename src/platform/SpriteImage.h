@@ -39,7 +39,12 @@ public:
     QImage sprite() const { return m_sprite; }
     void setSprite(const QImage &image);
     QImage overrideSprite() const { return m_override; }
-    void setOverrideSprite(const QImage &image);
+    // When a change of picture is drawn: in a frame asked for at once (a
+    // picture that has just come), or in the frame the window draws next
+    // anyway (a picture handed over while a view lays out its items, which
+    // has asked for that frame itself).
+    enum class Draw { Now, WithNextFrame };
+    void setOverrideSprite(const QImage &image, Draw draw = Draw::Now);
     QImage shown() const { return m_override.isNull() ? m_sprite : m_override; }
     // What the texture is made of: the shown picture under the tint.
     QImage shownPicture() const { return m_tinted.isNull() ? shown() : m_tinted; }
@@ -57,7 +62,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void refresh();
+    void refresh(Draw draw = Draw::Now);
     QUrl m_source;
     QColor m_tint = Qt::white;
     FillMode m_fillMode = PreserveAspectFit;
