@@ -428,8 +428,8 @@ void Content::buildCaseStudies(const QJsonArray &data)
                 continue;
             }
             const QString rel = folder + QStringLiteral("%1_%2.jpg").arg(num).arg(k);
-            m_images.append({Folder::Content + rel, en["title"].toString(), s["captions"][k - 1].toString(),
-                             QSize(800, 600), seedOf(rel), {}});
+            // A site photo: the card under it gives the title in the user's language.
+            m_images.append({Folder::Content + rel, QString(), QString(), QSize(800, 600), seedOf(rel), {}});
             picUrls << m_content + rel;
         }
         const QJsonObject texts = s["texts"].toObject();

@@ -547,6 +547,12 @@ void DemoServicesTest::cataloguePicturesCarryNoText()
             if (const QString large = str(m["media_details"]["sizes"]["large"]["source_url"]); !large.isEmpty())
                 pictures << large;
     }
+    // The case studies' site photos: the result card shows the title in the user's language.
+    QFile studies(QStringLiteral(CASESTUDIES_JSON));
+    QVERIFY(studies.open(QIODevice::ReadOnly));
+    for (const QJsonValue &s : QJsonDocument::fromJson(studies.readAll()).array())
+        for (int k = 1; k <= s["pics"].toInt(); ++k)
+            pictures << url(Host::Content, QStringLiteral("/Tervoxa_App/PAVO/%1/%1_%2.jpg").arg(str(s["pavonum"])).arg(k));
     QVERIFY(pictures.size() > 100);
     for (const QString &address : pictures) {
         const QImage picture = QImage::fromData(request(address).body);
