@@ -61,14 +61,13 @@ Task GalleryItemManager::LoadThumbnail()
 
 void GalleryItemManager::attachView(QObject *image)
 {
-    static const char kShownItem[] = "tvxShownItem";
     auto *view = qobject_cast<SpriteImage *>(image);
     if (view) {
         // The grid reuses its cells: the item the cell showed before lets go of it.
-        auto *before = qobject_cast<GalleryItemManager *>(view->property(kShownItem).value<QObject *>());
+        auto *before = qobject_cast<GalleryItemManager *>(view->holder());
         if (before && before != this && before->imGalleryItem == view)
             before->imGalleryItem = nullptr;
-        view->setProperty(kShownItem, QVariant::fromValue<QObject *>(this));
+        view->setHolder(this);
     }
     imGalleryItem = view;
     // Given as the grid moves a cell onto this item: drawn with the grid.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +51,10 @@ public:
     QImage shownPicture() const { return m_tinted.isNull() ? shown() : m_tinted; }
     bool hasPicture() const { return !shown().isNull(); }
     qreal pictureAspect() const;
+    // Who last gave this image its picture, where views reuse their cells:
+    // the one before can let go of the cell when another takes it.
+    QObject *holder() const { return m_holder; }
+    void setHolder(QObject *holder) { m_holder = holder; }
 
 signals:
     void sourceChanged();
@@ -70,6 +75,7 @@ private:
     QImage m_override;
     QImage m_tinted; // shown() under the tint, made when either changes
     bool m_textureDirty = true;
+    QPointer<QObject> m_holder;
 };
 
 } // namespace tvx

@@ -335,7 +335,7 @@ private slots:
         const QHash<QString, QQuickItem *> controls = barControls();
 
         QList<QRectF> tabs;
-        for (const QString &name : {"btnHome", "btnDownloads", "btnPAVOSearch", "btnFindDistributor", "btnContact"}) {
+        for (const QString name : {"btnHome", "btnDownloads", "btnPAVOSearch", "btnFindDistributor", "btnContact"}) {
             QQuickItem *tab = controls.value(name);
             QVERIFY2(tab, qPrintable(name));
             const QRectF box = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
