@@ -28,6 +28,9 @@ public:
     using QObject::QObject;
     QString contactId;
     QList<DeskTicket> tickets;
+    // A ticket typed and not sent yet: back in its sheet when the screen opens again.
+    QString draftSubject;
+    QString draftBody;
 
     static KeptTickets *of(AppManager *app)
     {
@@ -64,9 +67,22 @@ void ContactSupportSceneManager::start()
     if (const KeptTickets *kept = KeptTickets::of(m_manager); kept && !contactId().isEmpty() && kept->contactId == contactId())
         for (const DeskTicket &ticket : kept->tickets)
             addTicketRow(ticket, false);
+    if (const KeptTickets *kept = KeptTickets::of(m_manager)) {
+        const QString subject = kept->draftSubject, body = kept->draftBody;
+        txtTicketSubject.setText(subject);
+        txtTicketBody.setText(body);
+    }
     // The heading and the bottom bar speak the user's language whatever the list brings.
     ApplyLocalization();
     ShowMyTickets();
+}
+
+void ContactSupportSceneManager::KeepTicketDraft()
+{
+    if (KeptTickets *kept = KeptTickets::of(m_manager); kept && txtTicketSubject.isBound() && txtTicketBody.isBound()) {
+        kept->draftSubject = txtTicketSubject.text();
+        kept->draftBody = txtTicketBody.text();
+    }
 }
 
 void ContactSupportSceneManager::SaveUserData() { m_registration.SaveUserData(m_zoho); }

@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void ShowMyTickets();
     Q_INVOKABLE void ShowCreateTicketScreen();
     Q_INVOKABLE void CancelTicketCreation();
+    // What is typed in the new-ticket sheet, kept for the session as it is typed.
+    Q_INVOKABLE void KeepTicketDraft();
     Q_INVOKABLE void PrepareTicket();
     Q_INVOKABLE void CloseConversation();
     Q_INVOKABLE void SaveUserData();

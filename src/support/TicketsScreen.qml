@@ -219,6 +219,7 @@ Rectangle {
                     objectName: "txtTicketSubject"
                     Layout.fillWidth: true
                     Accessible.name: subjectCaption.text
+                    onTextChanged: manager.KeepTicketDraft()
                 }
                 Text {
                     id: bodyCaption
@@ -235,6 +236,7 @@ Rectangle {
                         objectName: "txtTicketBody"
                         wrapMode: TextArea.Wrap
                         Accessible.name: bodyCaption.text
+                        onTextChanged: manager.KeepTicketDraft()
                     }
                 }
                 Text {

@@ -450,6 +450,38 @@ private slots:
         QCOMPARE(rowSubjects(), QStringList{});
     }
 
+    // A ticket that did not go is still in its sheet when the user comes back
+    // to the screen from another one; once it went, the sheet is empty again.
+    void unsentTicketKeptAfterLeavingTheScreen()
+    {
+        ScreenEnv env;
+        Desk desk;
+        desk.list(R"({"data":[]})");
+        QVERIFY(openTickets(env));
+        QVERIFY(listLoaded());
+        const auto reopen = [&env] { return env.openScreen("ContactScene") && env.openScreen("TicketsScreen") && scene(); };
+
+        Settings::instance().set("DeskApiHost", TestServer::closedUrl(QString()));
+        scene()->txtTicketSubject.setText("Valve seat");
+        scene()->txtTicketBody.setText("Worn after a month.");
+        scene()->PrepareTicket();
+        QVERIFY(stepUntil([] { return scene()->txtTicketSheetMessage.isActive(); }, 4000));
+        scene()->CancelTicketCreation();
+        QVERIFY(reopen());
+        QCOMPARE(scene()->txtTicketSubject.text(), QString("Valve seat"));
+        QCOMPARE(scene()->txtTicketBody.text(), QString("Worn after a month."));
+
+        Settings::instance().set("DeskApiHost", desk.server.url());
+        desk.server.on("POST", "/api/v1/tickets", TestServer::json(R"({"id":"14","subject":"Valve seat"})"));
+        QVERIFY(listLoaded());
+        scene()->ShowCreateTicketScreen();
+        scene()->PrepareTicket();
+        QVERIFY(stepUntil([] { return !scene()->CreateTicketScreen.isActive(); }, 4000));
+        QVERIFY(reopen());
+        QCOMPARE(scene()->txtTicketSubject.text(), QString());
+        QCOMPARE(scene()->txtTicketBody.text(), QString());
+    }
+
     void conversationEntriesFollowTheirRules()
     {
         ScreenEnv env;
