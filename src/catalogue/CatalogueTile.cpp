@@ -76,11 +76,12 @@ void CatalogueTile::lookUp()
 Task CatalogueTile::lookUpAndShow()
 {
     // The lookup, the download and the decoding follow each other without
-    // waiting for frames: the tile hears back once, with the picture. The
-    // answer may come after the tile has gone. Named, not a temporary of the
-    // co_await: GCC 12 destroys those twice.
-    std::function<QString(const QString &)> addressOf = [tile = QPointer<CatalogueTile>(this)](const QString &answer) {
-        return tile ? tile->OnThumbnailFileLoaded(answer) : QString();
+    // waiting for frames or for the UI thread: the tile hears back once, with
+    // the picture. The address is read from the answer on the network thread,
+    // so it is given the member to read, not the tile. Named, not a temporary
+    // of the co_await: GCC 12 destroys those twice.
+    std::function<QString(const QString &)> addressOf = [member = m_member](const QString &answer) {
+        return OnThumbnailFileLoaded(answer, member);
     };
     QString lookup = Endpoints::productImageLookup(m_key, m_lookupFields);
     LookedUpPicture got;
@@ -131,9 +132,9 @@ Task CatalogueTile::showFile(QString file)
     setDecoding(-1);
 }
 
-QString CatalogueTile::OnThumbnailFileLoaded(const QString &thumbnailData) const
+QString CatalogueTile::OnThumbnailFileLoaded(const QString &thumbnailData, const QString &member)
 {
-    return ImageCache::imageAddress(thumbnailData, m_member);
+    return ImageCache::imageAddress(thumbnailData, member);
 }
 
 Task CatalogueTile::OnImageLoaded(FetchedPicture ImageData)

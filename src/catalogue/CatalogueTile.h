@@ -31,9 +31,10 @@ public:
     // The shared state, also for a tap that comes before the tile has started.
     AppManager *manager();
 
-    // The media lookup answered: the address of the member named by the
-    // tile's kind, which is downloaded; empty when it is missing or "Null".
-    QString OnThumbnailFileLoaded(const QString &thumbnailData) const;
+    // The media lookup answered: the address of `member` (the one named by
+    // the tile's kind), which is downloaded; empty when it is missing or
+    // "Null". Pure, so that it can be read on the network thread.
+    static QString OnThumbnailFileLoaded(const QString &thumbnailData, const QString &member);
     // The picture downloaded and decoded: shown, then stored in the image
     // cache. A failed download or bytes that are no whole picture leave the
     // tile without one and store nothing.

@@ -51,16 +51,15 @@ Task LoadHelper::LoadRemoteImageIntoSprite(QString RemoteImagePath, Image &imTar
 {
     QPointer<SpriteImage> target = imTarget.element();
     FetchedPicture got;
-    co_await downloadPicture(std::move(RemoteImagePath), got);
+    // Downloaded and decoded at the size shown in one go, off the UI thread.
+    co_await fetchPicture(std::move(RemoteImagePath), Pictures::shownSize(target), Pictures::fitOf(target), got);
     if (got.networkFailure) {
         Log::write(got.errorText);
         co_return;
     }
     // An error page is no picture either: the element is left as it was.
-    QImage sprite;
-    co_await decodePicture(std::move(got.bytes), Pictures::shownSize(target), Pictures::fitOf(target), sprite);
-    if (target && !sprite.isNull())
-        showPicture(target, sprite);
+    if (target && !got.picture.isNull())
+        showPicture(target, got.picture);
 }
 
 void LoadHelper::LoadLocalImageIntoSprite(const QString &LocalImagePath, Image &imTarget)

@@ -18,6 +18,11 @@ const CurlFunctions *open()
 
 void applyCommonOptions(CURL *easy, const QByteArray &url)
 {
+    applyCommonOptions(easy, url, Settings::instance().stallTimeoutSeconds());
+}
+
+void applyCommonOptions(CURL *easy, const QByteArray &url, long stall)
+{
     const CurlFunctions &lib = CurlFunctions::get();
     lib.easy_setopt(easy, CURLOPT_URL, url.constData());
     lib.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -34,7 +39,6 @@ void applyCommonOptions(CURL *easy, const QByteArray &url)
     // Nothing waits forever: a host that accepts and stays silent, or drips a
     // byte a second, is given up after the stall limit; a slow but moving
     // download goes on.
-    const long stall = Settings::instance().stallTimeoutSeconds();
     lib.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stall);
     lib.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     lib.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);

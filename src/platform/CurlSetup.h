@@ -16,6 +16,7 @@ namespace tvx::curl {
 // than kStallBytesPerSecond for StallTimeoutSeconds ends the transfer.
 constexpr long kStallBytesPerSecond = 16;
 void applyCommonOptions(CURL *easy, const QByteArray &url);
+void applyCommonOptions(CURL *easy, const QByteArray &url, long stallSeconds);
 // libcurl, opened and initialised at the first call; null when it cannot be
 // loaded. The rest of this file is for transfers it started.
 const CurlFunctions *open();

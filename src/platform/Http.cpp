@@ -13,6 +13,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +37,11 @@ struct HttpTransfer
             CurlFunctions::get().easy_cleanup(easy);
     }
 
-    std::function<void()> takeHook() { return std::exchange(request->m_whenDone, {}); }
+    void cancelled()
+    {
+        request->m_outcome = HttpOutcome::NetworkError;
+        request->m_error = QStringLiteral("Cancelled");
+    }
 
     void finish(CURLcode code)
     {
@@ -171,21 +179,14 @@ struct MultiState
     void collect()
     {
         bool finished = false;
-        std::vector<std::function<void()>> hooks;
         int queued = 0;
         while (CURLMsg *msg = lib.multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             void *priv = nullptr;
             lib.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-            auto *transfer = static_cast<HttpTransfer *>(priv);
-            transfer->finish(msg->data.result);
-            // A request with a hook goes on from there; only the others
-            // have a task to resume in a frame.
-            if (auto hook = transfer->takeHook())
-                hooks.push_back(std::move(hook));
-            else
-                finished = true;
+            static_cast<HttpTransfer *>(priv)->finish(msg->data.result);
+            finished = true;
         }
         for (auto it = transfers.begin(); it != transfers.end();) {
             HttpTransfer &t = **it;
@@ -198,10 +199,177 @@ struct MultiState
         }
         if (finished)
             FrameLoop::instance().wakeNow();
-        // Last: a hook may start requests, which calls back in here.
-        for (auto &hook : hooks)
-            hook();
     }
+};
+
+// A transfer with the options every request shares, its body collected up to
+// `cap` bytes.
+std::unique_ptr<HttpTransfer> makeTransfer(std::shared_ptr<HttpRequest> request, qint64 cap, long stallSeconds)
+{
+    const CurlFunctions &lib = CurlFunctions::get();
+    auto t = std::make_unique<HttpTransfer>();
+    t->request = std::move(request);
+    t->url = t->request->url().toUtf8();
+    t->easy = lib.easy_init();
+    t->sink.cap = cap;
+    curl::applyCommonOptions(t->easy, t->url, stallSeconds);
+    t->sink.attach(t->easy);
+    lib.easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    lib.easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
+    return t;
+}
+
+// The network thread: its own multi handle, polled there, for chains whose
+// next request follows an answer at once, whatever the UI thread is doing
+// (building a screen, drawing a frame). Started by its first request; ended
+// with the process.
+class NetworkThread
+{
+public:
+    static NetworkThread &instance()
+    {
+        static NetworkThread thread;
+        return thread;
+    }
+    // The thread if a request has started it, else null.
+    static NetworkThread *existing() { return s_existing.load(); }
+
+    void add(std::unique_ptr<HttpTransfer> transfer, NetworkGet get)
+    {
+        m_inFlight.fetch_add(1);
+        {
+            std::lock_guard lock(m_mutex);
+            m_inbox.push_back({std::move(transfer), std::move(get)});
+        }
+        wake();
+    }
+
+    void wake() { m_lib.multi_wakeup(m_multi); }
+
+    // Ends every request under way or waiting; returns once they have ended.
+    void endAll()
+    {
+        std::unique_lock lock(m_mutex);
+        const quint64 asked = ++m_endAllAsked;
+        m_lib.multi_wakeup(m_multi);
+        m_endedAll.wait(lock, [&] { return m_endAllDone >= asked || m_stop; });
+    }
+
+    int inFlight() const { return m_inFlight.load(); }
+
+private:
+    struct Running
+    {
+        std::unique_ptr<HttpTransfer> transfer;
+        NetworkGet get;
+    };
+
+    NetworkThread() : m_multi(m_lib.multi_init()), m_thread([this] { run(); }) { s_existing.store(this); }
+    ~NetworkThread()
+    {
+        s_existing.store(nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_lib.multi_wakeup(m_multi);
+        m_thread.join();
+        m_lib.multi_cleanup(m_multi);
+    }
+
+    // Hands the request its end; `onDone` may add the chain's next request.
+    void end(Running &r, std::optional<CURLcode> code)
+    {
+        if (code)
+            r.transfer->finish(*code);
+        else
+            r.transfer->cancelled();
+        if (r.get.onDone)
+            r.get.onDone(*r.transfer->request);
+        m_inFlight.fetch_sub(1);
+    }
+
+    static bool cancelled(const Running &r) { return r.get.cancel && r.get.cancel->cancelled(); }
+
+    void run()
+    {
+        std::vector<Running> running;
+        for (;;) {
+            std::vector<Running> arrived;
+            bool endAll = false;
+            quint64 endAllAsked = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stop)
+                    break;
+                arrived.swap(m_inbox);
+                endAllAsked = m_endAllAsked;
+                endAll = endAllAsked != m_endAllDone;
+            }
+            for (Running &r : arrived) {
+                if (endAll || cancelled(r)) {
+                    end(r, std::nullopt);
+                    continue;
+                }
+                m_lib.multi_add_handle(m_multi, r.transfer->easy);
+                running.push_back(std::move(r));
+            }
+            // Cancelled chains first: their connections are let go before
+            // the next requests start.
+            for (auto it = running.begin(); it != running.end();) {
+                if (endAll || cancelled(*it)) {
+                    m_lib.multi_remove_handle(m_multi, it->transfer->easy);
+                    Running r = std::move(*it);
+                    it = running.erase(it);
+                    end(r, std::nullopt);
+                } else {
+                    ++it;
+                }
+            }
+            if (endAll) {
+                std::lock_guard lock(m_mutex);
+                // What arrived meanwhile ends with the rest.
+                for (Running &r : m_inbox)
+                    end(r, std::nullopt);
+                m_inbox.clear();
+                m_endAllDone = endAllAsked;
+                m_endedAll.notify_all();
+            }
+            int still = 0;
+            m_lib.multi_perform(m_multi, &still);
+            int queued = 0;
+            while (CURLMsg *msg = m_lib.multi_info_read(m_multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE)
+                    continue;
+                const auto found = std::find_if(running.begin(), running.end(),
+                                                [easy = msg->easy_handle](const Running &r) { return r.transfer->easy == easy; });
+                if (found == running.end())
+                    continue;
+                const CURLcode code = msg->data.result;
+                m_lib.multi_remove_handle(m_multi, found->transfer->easy);
+                Running r = std::move(*found);
+                running.erase(found);
+                end(r, code);
+            }
+            m_lib.multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        }
+        for (Running &r : running) {
+            m_lib.multi_remove_handle(m_multi, r.transfer->easy);
+            end(r, std::nullopt);
+        }
+    }
+
+    const CurlFunctions &m_lib = CurlFunctions::get();
+    CURLM *m_multi = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_endedAll;
+    std::vector<Running> m_inbox;
+    quint64 m_endAllAsked = 0;
+    quint64 m_endAllDone = 0;
+    bool m_stop = false;
+    std::atomic<int> m_inFlight{0};
+    std::thread m_thread; // last: started once the rest is made
+    static inline std::atomic<NetworkThread *> s_existing{nullptr};
 };
 
 // Made by the first request that could open libcurl: a frame or a cancel
@@ -241,13 +409,10 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
         request->m_error = QStringLiteral("libcurl could not be loaded");
         return request;
     }
-    auto t = std::make_unique<HttpTransfer>();
-    t->request = request;
-    t->url = url.toUtf8();
-    t->easy = lib->easy_init();
-    t->sink.cap = Settings::instance().maxBodyBytes();
+    qint64 cap = Settings::instance().maxBodyBytes();
     if (maxBytes > 0)
-        t->sink.cap = qMin(t->sink.cap, maxBytes);
+        cap = qMin(cap, maxBytes);
+    std::unique_ptr<HttpTransfer> t = makeTransfer(request, cap, Settings::instance().stallTimeoutSeconds());
     if (writer) {
         HttpTransfer *self = t.get();
         t->sink.stream = [self, writer = std::move(writer)](const char *data, qsizetype n) {
@@ -256,15 +421,10 @@ std::shared_ptr<HttpRequest> Http::start(const QString &url, const QByteArray *p
             r.m_reportedSize = self->sink.contentLength;
             return writer(data, n);
         };
-    }
-    curl::applyCommonOptions(t->easy, t->url);
-    // A file is fetched as it is, not asked compressed: the bytes that arrive
-    // are then the ones the answer announced, which tells a whole file.
-    if (writer)
+        // A file is fetched as it is, not asked compressed: the bytes that
+        // arrive are then the ones the answer announced, which tells a whole file.
         lib->easy_setopt(t->easy, CURLOPT_ACCEPT_ENCODING, nullptr);
-    t->sink.attach(t->easy);
-    lib->easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    lib->easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
+    }
     if (postBody) {
         t->postBody = *postBody;
         lib->easy_setopt(t->easy, CURLOPT_POST, 1L);
@@ -310,14 +470,6 @@ QByteArray encodeForm(const FormFields &fields)
     return out;
 }
 
-void HttpRequest::whenDone(std::function<void()> hook)
-{
-    if (isDone())
-        hook();
-    else
-        m_whenDone = std::move(hook);
-}
-
 QString HttpRequest::text() const { return decodeBody(m_body, m_contentType); }
 
 std::optional<QByteArray> HttpRequest::bytes() const
@@ -347,6 +499,29 @@ std::shared_ptr<HttpRequest> Http::postForm(const QString &url, const FormFields
     return start(url, &body);
 }
 
+void NetworkCancel::cancel()
+{
+    m_cancelled.store(true, std::memory_order_release);
+    if (NetworkThread *thread = NetworkThread::existing())
+        thread->wake();
+}
+
+void Http::getOnNetworkThread(NetworkGet get)
+{
+    auto request = std::make_shared<HttpRequest>();
+    request->m_url = get.url;
+    const CurlFunctions *lib = curl::open();
+    if (!lib) {
+        request->m_outcome = HttpOutcome::NetworkError;
+        request->m_error = QStringLiteral("libcurl could not be loaded");
+        if (get.onDone)
+            get.onDone(*request);
+        return;
+    }
+    std::unique_ptr<HttpTransfer> t = makeTransfer(std::move(request), get.maxBytes, get.stallSeconds);
+    NetworkThread::instance().add(std::move(t), std::move(get));
+}
+
 void Http::poll()
 {
     // The event loop drives the transfers; a frame only lets go of the ones
@@ -359,11 +534,14 @@ void Http::poll()
 int Http::inFlight()
 {
     const MultiState *s = existingState().get();
-    return s ? int(s->transfers.size()) : 0;
+    const NetworkThread *thread = NetworkThread::existing();
+    return (s ? int(s->transfers.size()) : 0) + (thread ? thread->inFlight() : 0);
 }
 
 void Http::cancelAll()
 {
+    if (NetworkThread *thread = NetworkThread::existing())
+        thread->endAll();
     MultiState *s = existingState().get();
     if (!s)
         return;

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,12 +43,6 @@ public:
     std::optional<QByteArray> bytes() const;
     QImage image() const; // null image on failure or undecodable bytes
 
-    // Calls `hook` on the UI thread the moment the request has finished (at
-    // once when it already has), outside any frame: for a step that must
-    // follow the answer without waiting for one. The finish then asks for no
-    // frame of its own; the hook does when it needs one. A later hook
-    // replaces it.
-    void whenDone(std::function<void()> hook);
 
 private:
     friend class Http;
@@ -61,7 +56,6 @@ private:
     QString m_error;
     qint64 m_received = 0;
     qint64 m_reportedSize = -1;
-    std::function<void()> m_whenDone;
 };
 
 // Takes a streamed body piece by piece; returning false cuts the transfer.
@@ -69,10 +63,42 @@ using BodyWriter = std::function<bool(const char *data, qsizetype size)>;
 
 using FormFields = QList<QPair<QString, QString>>;
 
+// Ends the requests of one chain on the network thread (below): set from any
+// thread, seen there at once.
+class NetworkCancel
+{
+public:
+    void cancel();
+    bool cancelled() const { return m_cancelled.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_cancelled{false};
+};
+
+// A GET on the network thread, for a chain of requests that must not wait for
+// the UI thread between its steps (a picture's lookup, then the picture): the
+// transfer runs there, and `onDone` is called there the moment it has ended,
+// with its outcome set; a request whose chain was cancelled ends at once as a
+// network error "Cancelled". `onDone` may start the chain's next request; it
+// must not touch objects of the UI thread. The size cap and the stall limit
+// come with the request, read from the settings by the caller on the UI
+// thread, so that nothing there is read from the network thread.
+struct NetworkGet
+{
+    QString url;
+    qint64 maxBytes = 0;
+    long stallSeconds = 0;
+    std::shared_ptr<NetworkCancel> cancel;
+    std::function<void(const HttpRequest &)> onDone;
+};
+
 // Asynchronous HTTP on one libcurl multi handle driven by the event loop (its
 // sockets and timers). A completion asks the frame loop for a frame at once,
 // which resumes the waiting task. A request nobody holds any more is cancelled
-// at the next frame (poll). UI thread only: a worker uses BlockingHttp.
+// at the next frame (poll). UI thread only: a worker uses BlockingHttp. Beside
+// it, a second multi handle on a thread of its own serves chains that go on
+// from one answer to the next request there (getOnNetworkThread); it keeps
+// its connections open from one chain to the next, as the first does.
 class Http
 {
 public:
@@ -83,8 +109,12 @@ public:
     // arrives as the answer announced it. A body over `maxBytes` (when given,
     // and never over the MaxBodyBytes setting) is cut off as a network error.
     static std::shared_ptr<HttpRequest> getStreamed(const QString &url, BodyWriter writer, qint64 maxBytes = 0);
+    // Callable from any thread; see NetworkGet.
+    static void getOnNetworkThread(NetworkGet get);
     static void poll();
+    // Requests under way, on the UI thread's handle and on the network thread.
     static int inFlight();
+    // Ends them all; those of the network thread have ended when it returns.
     static void cancelAll();
 
 private:

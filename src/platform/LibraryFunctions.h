@@ -17,7 +17,8 @@ namespace tvx {
 #define TVX_CURL_FUNCTIONS(X)                                                                                    \
     X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_perform) X(easy_strerror) \
     X(slist_append) X(slist_free_all) X(multi_init) X(multi_cleanup) X(multi_setopt) X(multi_add_handle)        \
-    X(multi_remove_handle) X(multi_socket_action) X(multi_info_read)
+    X(multi_remove_handle) X(multi_socket_action) X(multi_info_read) X(multi_perform) X(multi_poll)           \
+    X(multi_wakeup)
 
 // libcurl's functions without their curl_ prefix: curl.h checks the argument
 // count of curl_easy_setopt and its kin with macros of those names.

@@ -17,14 +17,14 @@ class SpriteImage;
 //
 //   downloadPicture  the request starts at once, in one of the few download
 //                    slots of its host (a grid of hundreds of thumbnails must
-//                    not open hundreds of connections to one host at once);
-//   fetchPicture     the same, and the bytes decoded off the UI thread at the
-//                    size shown, the decoding started the moment the answer
-//                    is in rather than a frame later;
+//                    not open hundreds of connections to one host at once),
+//                    on the network thread, which keeps its connections;
+//   fetchPicture     the same, and the bytes decoded on a worker at the size
+//                    shown, the moment the answer is in;
 //   fetchLookedUpPicture  a picture whose address a lookup answers first: the
-//                    picture is asked for the moment the lookup is in, in the
-//                    same slot, so that one picture costs the UI thread one
-//                    frame however many requests it takes;
+//                    picture is asked for the moment the lookup is in, on the
+//                    network thread and in the same slot, so that neither
+//                    step waits for the UI thread, which hears back once;
 //   showPicture      set on the element, which is drawn in the next frame,
 //                    asked for at once;
 // and the caller caches the bytes (after showing them) where it keeps pictures.
@@ -57,11 +57,12 @@ Task decodePicture(QByteArray bytes, QSize shown, Pictures::Fit fit, QImage &out
 // downloadPicture, then the decoding of a successful answer.
 Task fetchPicture(QString url, QSize shown, Pictures::Fit fit, FetchedPicture &out);
 
-// GETs `lookupUrl` in a download slot of its host; `addressOf` (UI thread)
-// takes the picture's address from the answer's text; that picture is then
-// fetched as fetchPicture does, in the same slot, and decoded at the size and
-// fit `element` has when the bytes are in (its layout may come after the
-// request started). No address: nothing more.
+// GETs `lookupUrl` in a download slot of its host; `addressOf` takes the
+// picture's address from the answer's text, on the network thread (it must
+// touch no object of the UI thread); that picture is then fetched as
+// fetchPicture does, in the same slot, and decoded at the size and fit
+// `element` has when the request starts, and again when the element has been
+// laid out anew by the time the picture is in. No address: nothing more.
 Task fetchLookedUpPicture(QString lookupUrl, std::function<QString(const QString &answer)> addressOf,
                           const SpriteImage *element, LookedUpPicture &out);
 

@@ -2,6 +2,7 @@
 #include "Background.h"
 #include "CatalogueTile.h"
 #include "Controller.h"
+#include "Http.h"
 #include "JsonHelper.h"
 #include "LayoutCheck.h"
 #include "Log.h"
@@ -468,8 +469,8 @@ private slots:
     }
 
     // A tile's lookup, download and decoding follow each other as the
-    // answers come, not frame by frame: pictures whose bytes are in are all
-    // shown by the next frame.
+    // answers come, not frame by frame nor when the UI thread is free:
+    // pictures whose bytes are in are all shown by the next frame.
     void picturesLandWithoutWaitingForFrames()
     {
         ScreenEnv env;
@@ -486,12 +487,23 @@ private slots:
         QVERIFY(openProducts(env, QJsonDocument(feed).toJson(), Series{4, "s", "S", ""}));
         const auto tiles = controllersIn<ProductIconManager>(openController<ProductSelectionSceneManager>()->DataContainer);
         QCOMPARE(tiles.size(), numbers.size());
-        QVERIFY(stepUntil([&] { return site.lookups().size() == numbers.size(); }));
-        // No frame from here on: the answers alone lead to the pictures and their decoding.
-        QTRY_COMPARE(picturesDownloading(), 0);
-        QCOMPARE(site.server.requests().size(), 2 * numbers.size());
+        // Frames only until the tiles have sent their lookups.
+        QVERIFY(stepUntil([&] { return Http::inFlight() == numbers.size(); }));
+        // From here on the UI thread is busy, as while it builds or draws a
+        // screen: no frame, no event handled. The answers alone lead to the
+        // pictures and their decoding.
+        QElapsedTimer busy;
+        busy.start();
+        const auto allIn = [&] {
+            return site.server.requests().size() == 2 * numbers.size() && picturesDownloading() == 0
+                   && Http::inFlight() == 0;
+        };
+        while (!allIn() && busy.elapsed() < 10000)
+            QThread::msleep(2);
+        QVERIFY(allIn());
         QVERIFY(waitForBackgroundWork(5000));
-        QVERIFY(tiles[0]->loading());
+        for (auto *tile : tiles)
+            QVERIFY(tile->loading());
         stepFrames(1);
         for (auto *tile : tiles)
             QVERIFY(shows(tile->imThumbnail.overrideSprite(), Qt::green));
