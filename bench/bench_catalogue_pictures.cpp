@@ -13,9 +13,10 @@
 // ending in "Cached" that times the same list with every picture already
 // cached (the goal for the empty cache is a small multiple of it; the
 // empty-cache figure's "ratio_to_cached" is that multiple, from the same
-// iteration); BM_ProductPicturesBigFeed the product list over a feed of
-// about 10,000 products and 16 MB made from the demo feed, beside the demo
-// feed's own.
+// iteration). BM_ProductPicturesBigFeed and BM_SearchPicturesBigFeed time
+// the product list and the search over a feed of about 10,000 products and
+// 16 MB made from the demo feed, each beside the same list over the demo feed
+// in the same iteration ("ratio_to_demo_feed").
 //
 // A series tile waits a random 0.01 to 0.1 s before its lookup, and a search
 // waits 0.1 s with its loading panel shown before it lists its results;
@@ -400,6 +401,7 @@ struct Bench
     tvx::Series productSeries; // the series whose product list is timed
     QString searchText;        // the search whose results are timed
     std::vector<PlainFetch::Target> searchTargets;
+    QString demoFeed; // the feed the demo services serve
 
     void clearPictures() { QDir(dataDir + QStringLiteral("/img")).removeRecursively(); }
 };
@@ -549,13 +551,17 @@ void BM_SearchPicturesCached(benchmark::State &state)
 
 // A feed of about 10,000 products and 16 MB made from the demo feed: its
 // products first, as served, then copies under other numbers and in series
-// of their own, their long descriptions lengthened. The list timed shows the
-// same tiles as with the demo feed.
-QString bigFeed(const QString &demoFeed, int products, qsizetype bytes)
+// of their own, their long descriptions lengthened. The copies do not hold
+// `unmatched` (a search word, written there in another letter), so that the
+// product list and that search show the same tiles as with the demo feed
+// while the search still reads every text of the big one.
+QString makeBigFeed(const QString &demoFeed, int products, qsizetype bytes, const QString &unmatched)
 {
     const QJsonArray demo = QJsonDocument::fromJson(demoFeed.toUtf8()).array();
     QJsonArray out = demo;
     const qsizetype perCopy = bytes / products;
+    const QString masked(unmatched.size(), unmatched.contains(QLatin1Char('q')) ? QLatin1Char('z') : QLatin1Char('q'));
+    auto mask = [&](QString text) { return unmatched.isEmpty() ? text : text.replace(unmatched, masked, Qt::CaseInsensitive); };
     for (int k = 0; out.size() < products && !demo.isEmpty(); ++k) {
         QJsonObject p = demo.at(k % demo.size()).toObject();
         p[QStringLiteral("number")] = p.value(QStringLiteral("number")).toString() + QStringLiteral("-c") + QString::number(k);
@@ -568,24 +574,120 @@ QString bigFeed(const QString &demoFeed, int products, qsizetype bytes)
         while (description.size() < length)
             description += unit;
         description.truncate(length);
-        p[QStringLiteral("long_description")] = description;
+        p[QStringLiteral("long_description")] = mask(description);
+        for (const char *member : {"name", "short_description"})
+            p[QLatin1String(member)] = mask(p.value(QLatin1String(member)).toString());
         out.append(p);
     }
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 
-void BM_ProductPicturesBigFeed(benchmark::State &state)
+QStringList numbersOf(const QList<tvx::Product> &products)
+{
+    QStringList out;
+    for (const tvx::Product &p : products)
+        out.append(p.number);
+    return out;
+}
+
+// The feed the screens read from now on: set as when its file is read again,
+// its records read on the worker and waited for, outside any timing. Gives
+// the records of the feed before, which the caller keeps until the next list
+// has been timed: the list that still holds them is closed by that opening,
+// and freeing a big feed's records is no part of opening a list.
+std::shared_ptr<const tvx::ProductRecords> switchFeed(const QString &feed)
 {
     tvx::AppManager *app = tvx::AppManager::find();
-    const QString demo = app->ProductsData;
-    const QString big = bigFeed(demo, 10000, 16 * 1000 * 1000);
-    // As after start-up: the feed read from its file, its records read on a worker.
-    app->SetProductsData(big);
-    const auto records = app->productRecords();
+    auto before = app->productRecords();
+    app->SetProductsData(feed);
+    app->productRecords();
+    return before;
+}
+
+// The big feed, made once, checked to show the timed lists' tiles.
+const QString &bigFeed(benchmark::State &state)
+{
+    static QString big;
+    if (!big.isEmpty())
+        return big;
+    Bench &b = *g_bench;
+    const QString candidate = makeBigFeed(b.demoFeed, 10000, 16 * 1000 * 1000, b.searchText);
+    const auto demoRecords = tvx::ProductRecords::parse(b.demoFeed);
+    const auto bigRecords = tvx::ProductRecords::parse(candidate);
+    if (numbersOf(bigRecords->ofSeries(b.productSeries.id)) != numbersOf(demoRecords->ofSeries(b.productSeries.id))
+        || numbersOf(bigRecords->search(b.searchText)) != numbersOf(demoRecords->search(b.searchText))) {
+        state.SkipWithError("the big feed does not show the demo feed's tiles");
+        return big;
+    }
+    std::fprintf(stderr, "big feed: %.1f MB, %d products\n", double(candidate.toUtf8().size()) / 1e6,
+                 int(bigRecords->products().size()));
+    big = candidate;
+    return big;
+}
+
+// The same list over the demo feed and over the big feed, both from an empty
+// picture cache, one after the other in every iteration (which goes first
+// alternates), so that their ratio comes from the same moments of the
+// machine. Counters are medians (ms, each tile less its own wait):
+// "demo_feed_ms", "big_feed_ms", and "ratio_to_demo_feed", the median of the
+// iterations' big over demo; "ratio_with_waits" the same with the waits
+// counted.
+template <class T, class WaitOf>
+void timeListOverFeeds(benchmark::State &state, const QString &screen, const std::vector<PlainFetch::Target> &targets,
+                       WaitOf waitOf, const Prepare &prepare = {})
+{
+    Bench &b = *g_bench;
+    const QString &big = bigFeed(state);
+    if (big.isEmpty())
+        return;
+    auto timeOver = [&](const QString &feed) {
+        const auto before = switchFeed(feed);
+        b.clearPictures();
+        tvx::AppManager::find()->CurrentSeries = b.productSeries;
+        if (prepare)
+            prepare();
+        return timeList<T>(screen, int(targets.size()), *b.frames, waitOf);
+    };
+    std::vector<double> demoMs, bigMs, ratios, ratiosWithWaits;
+    bool bigFirst = false;
+    for (auto _ : state) {
+        ListTiming demo, over;
+        if (bigFirst) {
+            over = timeOver(big);
+            demo = timeOver(b.demoFeed);
+        } else {
+            demo = timeOver(b.demoFeed);
+            over = timeOver(big);
+        }
+        bigFirst = !bigFirst;
+        if (!demo.ok || !over.ok) {
+            state.SkipWithError("a picture did not come");
+            break;
+        }
+        demoMs.push_back(demo.besideWaitsMs);
+        bigMs.push_back(over.besideWaitsMs);
+        ratios.push_back(over.besideWaitsMs / demo.besideWaitsMs);
+        ratiosWithWaits.push_back(over.totalMs / demo.totalMs);
+        state.SetIterationTime(over.besideWaitsMs / 1000.0);
+    }
+    switchFeed(b.demoFeed);
     state.counters["feed_mb"] = double(big.toUtf8().size()) / 1e6;
-    state.counters["feed_products"] = double(records->products().size());
-    timeListAgainstPlain<tvx::ProductIconManager>(state, kProducts, g_bench->productTargets, noWait);
-    app->SetProductsData(demo);
+    state.counters["feed_products"] = double(tvx::ProductRecords::parse(big)->products().size());
+    state.counters["tiles"] = double(targets.size());
+    state.counters["demo_feed_ms"] = median(demoMs);
+    state.counters["big_feed_ms"] = median(bigMs);
+    state.counters["ratio_to_demo_feed"] = median(ratios);
+    state.counters["ratio_with_waits"] = median(ratiosWithWaits);
+}
+
+void BM_ProductPicturesBigFeed(benchmark::State &state)
+{
+    timeListOverFeeds<tvx::ProductIconManager>(state, kProducts, g_bench->productTargets, noWait);
+}
+
+void BM_SearchPicturesBigFeed(benchmark::State &state)
+{
+    timeListOverFeeds<tvx::UISearchResultManager>(state, kSearch, g_bench->searchTargets, searchWait, handOverSearch);
 }
 
 bool allPictures()
@@ -634,6 +736,7 @@ int main(int argc, char **argv)
     Bench bench;
     g_bench = &bench;
     bench.dataDir = options.dataDir;
+    bench.demoFeed = tvx::AppManager::find()->ProductsData;
     bench.frames = &frames;
     for (tvx::SeriesIconManager *tile : tilesShown<tvx::SeriesIconManager>()) {
         bench.seriesTargets.push_back({tvx::Endpoints::productImageLookup(
@@ -687,7 +790,8 @@ int main(int argc, char **argv)
                             std::pair{"BM_ProductPicturesCached", &BM_ProductPicturesCached},
                             std::pair{"BM_SearchPictures", &BM_SearchPictures},
                             std::pair{"BM_SearchPicturesCached", &BM_SearchPicturesCached},
-                            std::pair{"BM_ProductPicturesBigFeed", &BM_ProductPicturesBigFeed}})
+                            std::pair{"BM_ProductPicturesBigFeed", &BM_ProductPicturesBigFeed},
+                            std::pair{"BM_SearchPicturesBigFeed", &BM_SearchPicturesBigFeed}})
         benchmark::RegisterBenchmark(name, fn)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
