@@ -1,6 +1,7 @@
 #include "SearchManager.h"
 
 #include "AppManager.h"
+#include "Background.h"
 #include "FrameLoop.h"
 #include "Log.h"
 #include "Screens.h"
@@ -86,11 +87,16 @@ Task SearchManager::PrepareList()
 {
     const quint64 run = m_run;
     LoadingScreen.setActive(true);
+    // The feed is scanned on a worker while the loading panel shows, so that
+    // a big feed costs the list nothing beyond that wait.
+    Ahead<QList<Product>> scan([records = m_records, text = DataToSearch] {
+        return records ? records->search(text) : QList<Product>();
+    });
     co_await seconds(OverlayDrawSeconds);
     if (run != m_run)
         co_return;
-    const QString text = DataToSearch;
-    for (const Product &p : SearchWords(text)) {
+    const QList<Product> found = scan.take();
+    for (const Product &p : found) {
         QQuickItem *placed = SearchResultTemplate.place(DataContainer);
         if (!placed)
             continue;

@@ -186,7 +186,7 @@ void AppManager::OnProductsDataLoaded(const QString &RemoteProductsData, const Q
     Log::write(QStringLiteral("filename ") + fileName);
     const QString feed = ApplyCacheRule(QStringLiteral("Products"), fileName, RemoteProductsData, FeedKind::ProductFeed);
     if (language == CurrentLanguage)
-        ProductsData = feed;
+        SetProductsData(feed);
     else
         ReadProductsData();
 }
@@ -209,10 +209,14 @@ void AppManager::SetProductsData(QString data)
     ProductsData = std::move(data);
     if (m_records && sameText(m_records->source(), ProductsData))
         return;
-    auto promise = std::make_shared<std::promise<std::shared_ptr<const ProductRecords>>>();
     m_readingSource = ProductsData;
-    m_reading = promise->get_future().share();
-    detail::runOnWorker([promise, text = ProductsData] { promise->set_value(ProductRecords::parse(text)); });
+    m_reading = Ahead<std::shared_ptr<const ProductRecords>>([text = ProductsData] { return ProductRecords::parse(text); });
+}
+
+bool AppManager::recordsInHand() const
+{
+    return (m_records && sameText(m_records->source(), ProductsData))
+           || (m_reading.valid() && sameText(m_readingSource, ProductsData));
 }
 
 std::shared_ptr<const ProductRecords> AppManager::productRecords()
@@ -220,8 +224,9 @@ std::shared_ptr<const ProductRecords> AppManager::productRecords()
     if (m_records && sameText(m_records->source(), ProductsData))
         return m_records;
     if (m_reading.valid() && sameText(m_readingSource, ProductsData)) {
-        // Waiting for the worker already reading it is never slower than reading it again.
-        m_records = m_reading.get();
+        // Waiting for the worker already reading it is never slower than
+        // reading it again; one not begun yet leaves it to this thread.
+        m_records = m_reading.take();
     } else {
         m_records = ProductRecords::parse(ProductsData);
     }

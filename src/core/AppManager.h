@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Background.h"
 #include "Controller.h"
 #include "FeedCheck.h"
 #include "ProductRecords.h"
@@ -10,7 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace tvx {
@@ -65,6 +65,9 @@ public:
     // (waited for if still being read), or read here when the text was set
     // some other way.
     std::shared_ptr<const ProductRecords> productRecords();
+    // Whether the records of ProductsData are read, or being read on a
+    // worker: productRecords() then reads no feed text itself.
+    bool recordsInHand() const;
 
     // The feed cache rule: the answer replaces the cached file of `aFolder` /
     // `aName` unless it is the failure marker, not a valid feed of `kind`, or
@@ -89,7 +92,7 @@ private:
     QList<UserFailure> m_pendingNotices;
     std::shared_ptr<const ProductRecords> m_records;
     QString m_readingSource;
-    std::shared_future<std::shared_ptr<const ProductRecords>> m_reading;
+    Ahead<std::shared_ptr<const ProductRecords>> m_reading;
 };
 
 } // namespace tvx

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -118,6 +119,76 @@ Background<std::decay_t<F>> inBackground(F &&fn)
 {
     return Background<std::decay_t<F>>(std::forward<F>(fn));
 }
+
+// Work handed to a worker ahead of the moment its result is needed, taken
+// on the thread that asked for it:
+//
+//     tvx::Ahead<QList<Product>> scan([records, text] { return records->search(text); });
+//     ... // other work, waits
+//     const QList<Product> found = scan.take();
+//
+// take() gives what `fn` returned: waited for while a worker runs it, else
+// run on the calling thread at once, so that the caller never waits behind
+// the workers' queue (blocking requests may hold them for seconds). Take
+// once. An Ahead dropped untaken leaves a job no worker has begun undone.
+template <class R>
+class Ahead
+{
+public:
+    Ahead() = default;
+    template <class F>
+    explicit Ahead(F fn) : m_state(std::make_shared<State>())
+    {
+        m_state->fn = std::move(fn);
+        m_result = m_state->promise.get_future();
+        detail::runOnWorker([state = m_state] { state->run(); });
+    }
+    Ahead(Ahead &&) noexcept = default;
+    Ahead &operator=(Ahead &&other) noexcept
+    {
+        drop();
+        m_state = std::move(other.m_state);
+        m_result = std::move(other.m_result);
+        return *this;
+    }
+    ~Ahead() { drop(); }
+
+    bool valid() const { return m_state != nullptr; }
+    R take()
+    {
+        const auto state = std::exchange(m_state, nullptr);
+        state->run(); // nothing when a worker has begun it
+        return m_result.get();
+    }
+
+private:
+    struct State
+    {
+        std::function<R()> fn;
+        std::atomic<bool> claimed{false};
+        std::promise<R> promise;
+        void run()
+        {
+            if (claimed.exchange(true))
+                return;
+            try {
+                promise.set_value(fn());
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+            fn = nullptr;
+        }
+    };
+    void drop()
+    {
+        if (m_state)
+            m_state->claimed.exchange(true);
+        m_state.reset();
+    }
+
+    std::shared_ptr<State> m_state;
+    std::future<R> m_result;
+};
 
 // Waits for every worker job to finish (shutdown and tests); false on time-out.
 bool waitForBackgroundWork(int msecs = -1);

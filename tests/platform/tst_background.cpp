@@ -164,6 +164,53 @@ private slots:
         QCOMPARE(Http::inFlight(), 0);
     }
 
+    // Work handed ahead: the result of the worker that began it, else done
+    // by the taker at once, never waiting behind a busy pool; dropped before
+    // any worker began it, it is never done.
+    void aheadNeverWaitsBehindBusyWorkers()
+    {
+        test::TempEnv env;
+        QThread *ranOn = nullptr;
+        {
+            QSemaphore begun, finish;
+            Ahead<int> running([&] {
+                ranOn = QThread::currentThread();
+                begun.release();
+                finish.acquire();
+                return 9;
+            });
+            QVERIFY(begun.tryAcquire(1, 5000));
+            finish.release();
+            QCOMPARE(running.take(), 9);
+            QVERIFY(ranOn != qApp->thread());
+        }
+
+        // The pool's eight workers held until the end.
+        QSemaphore held, gate;
+        for (int i = 0; i < 8; ++i)
+            detail::runOnWorker([&] {
+                held.release();
+                gate.acquire();
+            });
+        QVERIFY(held.tryAcquire(8, 5000));
+        Ahead<int> queued([&] {
+            ranOn = QThread::currentThread();
+            return 7;
+        });
+        QCOMPARE(queued.take(), 7);
+        QCOMPARE(ranOn, qApp->thread());
+        bool droppedRan = false;
+        {
+            Ahead<int> dropped([&] {
+                droppedRan = true;
+                return 1;
+            });
+        }
+        gate.release(8);
+        QVERIFY(waitForBackgroundWork(5000));
+        QVERIFY(!droppedRan);
+    }
+
     void voidWorkAndFailingWork()
     {
         test::TempEnv env;

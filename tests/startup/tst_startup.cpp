@@ -35,6 +35,7 @@ public:
 namespace {
 
 const QByteArray kFeed = R"([{"number":"1001","name":"Alpha","series_id":"1"}])";
+const QByteArray kCachedFeed = R"([{"number":"1002","name":"Cached","series_id":"1"}])";
 const QByteArray kContacts = R"({"array":[{"Name":"Head office","Telephone":"+44 1"}]})";
 const QByteArray kLocUs = R"({"lblDescription":{"Text":"Description"},"lblOnlyOld":{"Text":"old only"},)"
                           R"("lblRegisterTitle":{"Text":"Sign up"},"lblRich":{"Text":"<b>Rich</b>"},)"
@@ -730,6 +731,44 @@ private slots:
         QVERIFY(stepUntil([] { return Log::contains("filename Products_ru.txt"); }));
         QVERIFY(untouched(file(env, "Products/Products_ru.txt")));
         QCOMPARE(app->ProductsData, QStringLiteral("[{\"name\":\"cached ru\"}]"));
+    }
+
+    // However the refresh ends (a new feed, one like the cached copy, a
+    // failed answer that keeps the cached copy, offline), the feed it leaves
+    // is read into records on a worker before any list asks for them.
+    void refreshedFeedIsReadAheadOfTheLists_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("new feed") << 200 << kFeed << true << "Alpha";
+        QTest::newRow("same as cached") << 200 << kCachedFeed << true << "Cached";
+        QTest::newRow("answer failed") << 503 << QByteArray("down") << true << "Cached";
+        QTest::newRow("offline") << 200 << kFeed << false << "Cached";
+    }
+    void refreshedFeedIsReadAheadOfTheLists()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, online);
+        QFETCH(QString, listed);
+        ScreenEnv env;
+        Services services;
+        services.server.get("/api/", TestServer::json(answer, status));
+        Reachability::setOverride(online);
+        write(file(env, "Products/Products_ru.txt"), kCachedFeed);
+        QVERIFY(env.openScreen("FixtureLongLived"));
+        stepFrames(1);
+        AppManager *app = AppManager::find();
+        bool refreshed = false;
+        app->CurrentLanguage = "ru";
+        app->LoadProductsData([&refreshed] { refreshed = true; });
+        QVERIFY(stepUntil([&] { return refreshed; }));
+        QVERIFY(app->recordsInHand());
+        const QList<Product> products = app->productRecords()->products();
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.first().name, listed);
     }
 
     void labelsAreBoundByObjectName()
