@@ -327,13 +327,23 @@ private:
                 }
             }
             if (endAll) {
-                std::lock_guard lock(m_mutex);
-                // What arrived meanwhile ends with the rest.
-                for (Running &r : m_inbox)
-                    end(r, std::nullopt);
-                m_inbox.clear();
-                m_endAllDone = endAllAsked;
-                m_endedAll.notify_all();
+                // What arrives meanwhile, also from the ends' own next steps,
+                // ends with the rest: `end` runs outside the lock, since a
+                // next step adds its request under it.
+                for (;;) {
+                    std::vector<Running> late;
+                    {
+                        std::lock_guard lock(m_mutex);
+                        if (m_inbox.empty()) {
+                            m_endAllDone = endAllAsked;
+                            m_endedAll.notify_all();
+                            break;
+                        }
+                        late.swap(m_inbox);
+                    }
+                    for (Running &r : late)
+                        end(r, std::nullopt);
+                }
             }
             int still = 0;
             m_lib.multi_perform(m_multi, &still);

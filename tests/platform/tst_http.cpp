@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace tvx;
 using tvx::test::stepUntil;
@@ -213,6 +214,48 @@ private slots:
         QVERIFY(seen[0].header("Content-Type").startsWith("application/x-www-form-urlencoded"));
         // "+" must be escaped: a form decoder reads a bare "+" as a space.
         QCOMPARE(seen[0].body, QByteArray("name=Ann%20%26%20Bob&q=a%2Bb%3Dc&city=Z%C3%BCrich&empty="));
+    }
+
+    // A chain on the network thread goes on from each answer there, with no
+    // event handled on the UI thread; cancelAll ends it, with every request
+    // its ends start in turn, and returns once all have ended.
+    void networkThreadChainGoesOnThereAndEndsWithCancelAll()
+    {
+        test::TempEnv env;
+        TestServer server;
+        server.get("/a", TestServer::Reply{200, "first"});
+        TestServer::Reply never;
+        never.never = true;
+        server.get("/never", never);
+        QThread *ui = QThread::currentThread();
+        std::mutex lock;
+        QStringList errors;
+        bool onUiThread = false;
+        std::function<void(int)> chain = [&](int depth) {
+            Http::getOnNetworkThread({server.url(depth == 0 ? "/a" : "/never"), 1 << 20, 30, nullptr,
+                                      [&, depth](const HttpRequest &r) {
+                                          {
+                                              std::lock_guard held(lock);
+                                              errors.append(r.errorText());
+                                              onUiThread = onUiThread || QThread::currentThread() == ui;
+                                          }
+                                          if (depth < 3)
+                                              chain(depth + 1);
+                                      }});
+        };
+        chain(0);
+        QElapsedTimer busy;
+        busy.start();
+        while (server.count("/never") < 1 && busy.elapsed() < 10000)
+            QThread::msleep(2);
+        QCOMPARE(server.count("/never"), 1);
+        QCOMPARE(Http::inFlight(), 1);
+
+        Http::cancelAll();
+        QCOMPARE(Http::inFlight(), 0);
+        std::lock_guard held(lock);
+        QCOMPARE(errors, (QStringList{"", "Cancelled", "Cancelled", "Cancelled"}));
+        QVERIFY(!onUiThread);
     }
 
     void manyRequestsInFlightAllComplete()
