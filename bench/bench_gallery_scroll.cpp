@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -31,17 +33,20 @@ Q_IMPORT_QML_PLUGIN(TervoxaPlugin)
 
 // Scrolling a gallery of several hundred thumbnails: one iteration is one
 // drawn frame of the real screen (frame tasks, polish, scene-graph sync and
-// render, offscreen), the grid moved by a finger's step. Next to it, in the
-// same run, the same screen drawn without a scroll. The counters give the
-// slowest frame and the 99th percentile, the figure that must stay under 16 ms,
-// and the number of frames over 16 ms. Frames per benchmark:
-// TERVOXA_BENCH_FRAMES, else 4,000. "scroll_over_still" is the median scroll
-// frame over the median still redraw.
+// render), the grid moved by a finger's step, and right after it, untimed in
+// the iteration, the same screen drawn once more without a scroll: a change
+// of load on the machine then reaches both alike. The counters give the
+// slowest frame, the 99th percentile, the median and the number of frames
+// over 16 ms, scrolled and ("still_") standing. Frames: TERVOXA_BENCH_FRAMES,
+// else 4,000 of each. "scroll_over_still" is the median scroll frame over the
+// median still redraw.
 //
 // Drawing is the platform's choice: offscreen it is the software renderer,
 // which redraws only what changed (a still frame draws next to nothing); on
 // an X display (QT_QPA_PLATFORM=xcb, e.g. under Xvfb) it is OpenGL, which
-// redraws the whole window in every frame, still or not.
+// redraws the whole window in every frame, still or not. There the frame is
+// mostly the swap (the rasterizer's work and the copy to the display), the
+// same still or scrolled; run the X server on the benchmark's cores too.
 
 namespace {
 
@@ -111,21 +116,25 @@ tvx::GallerySceneManager *gallery()
     return nullptr;
 }
 
-// One frame: the frame loop's work, the events at hand, then the window
-// drawn at once, as the app asks for a frame when a picture lands: the
-// platform's update timer (5 ms offscreen) would otherwise be most of it.
-void frame(QQuickWindow &window, std::atomic<bool> &swapped)
+// One frame: the frame loop's work, then the window drawn (the frame is
+// drawn, and swapped, even when nothing moved) and waited for without
+// spinning. The frame is asked for through the platform's own update request
+// with its idle wait at 0 (see main): the platform's wait (5 ms) would
+// otherwise be most of it. A frame sent straight to the window instead still
+// left the platform's request armed, and a second frame was drawn in about
+// two iterations of five. "frames_drawn" counts swaps per iteration: 1.
+std::atomic<int> g_swaps{0};
+
+void frame(QQuickWindow &window)
 {
     tvx::FrameLoop::instance().runFrame(1.0 / 60);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    swapped = false;
-    window.update(); // the frame is drawn, and swapped, even when nothing moved
-    QEvent draw(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(&window, &draw);
-    QElapsedTimer guard;
-    guard.start();
-    while (!swapped && guard.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int before = g_swaps;
+    window.update();
+    QEventLoop wait;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+    if (g_swaps == before)
+        wait.exec();
 }
 
 bool settled(tvx::GallerySceneManager *g)
@@ -136,21 +145,21 @@ bool settled(tvx::GallerySceneManager *g)
     return std::none_of(items.begin(), items.end(), [](auto *i) { return i->loading(); });
 }
 
-double g_scrollMedian = 0;
-
-void report(benchmark::State &state, std::vector<double> &ms)
+void report(benchmark::State &state, std::vector<double> &ms, const std::string &prefix)
 {
     std::sort(ms.begin(), ms.end());
-    state.counters["max_ms"] = ms.back();
-    state.counters["p99_ms"] = ms[size_t(double(ms.size() - 1) * 0.99)];
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["frames_over_16ms"] = double(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16; }));
+    state.counters[prefix + "max_ms"] = ms.back();
+    state.counters[prefix + "p99_ms"] = ms[size_t(double(ms.size() - 1) * 0.99)];
+    state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "frames_over_16ms"] = double(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16; }));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The platform's update request delivered at once (see frame()).
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -162,15 +171,15 @@ int main(int argc, char **argv)
     tvx::Runtime runtime(options);
     Site site;
     QQuickWindow &window = runtime.window();
-    std::atomic<bool> swapped{false}; // set on the render thread where there is one
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; }, Qt::DirectConnection);
+    // Counted on the render thread where there is one.
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] { ++g_swaps; }, Qt::DirectConnection);
     window.show();
 
     tvx::Screens::instance().open(QStringLiteral("GalleryScene"));
     QElapsedTimer waited;
     waited.start();
     while (!settled(gallery()) && waited.elapsed() < 120000)
-        frame(window, swapped);
+        frame(window);
     tvx::GallerySceneManager *g = gallery();
     if (!settled(g)) {
         std::fprintf(stderr, "the gallery did not load\n");
@@ -185,30 +194,27 @@ int main(int argc, char **argv)
     const int frames = qEnvironmentVariableIsSet("TERVOXA_BENCH_FRAMES") ? qEnvironmentVariableIntValue("TERVOXA_BENCH_FRAMES") : 4000;
 
     benchmark::RegisterBenchmark("BM_GalleryScroll/400", [&](benchmark::State &state) {
-        std::vector<double> ms;
+        std::vector<double> scrolled, still;
+        const int swaps = g_swaps;
         qreal y = 0;
+        const auto timed = [&](std::vector<double> &ms, auto &&work) {
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            frame(window);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        };
         for (auto _ : state) {
             const qreal range = grid->property("contentHeight").toReal() - grid->property("height").toReal();
             y = y + 37 > range ? 0 : y + 37;
-            const auto start = std::chrono::steady_clock::now();
-            grid->setProperty("contentY", y);
-            frame(window, swapped);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            timed(scrolled, [&] { grid->setProperty("contentY", y); });
+            state.PauseTiming();
+            timed(still, [] {});
+            state.ResumeTiming();
         }
-        report(state, ms);
-        g_scrollMedian = state.counters["median_ms"];
-    })->Unit(benchmark::kMillisecond)->Iterations(frames);
-
-    benchmark::RegisterBenchmark("BM_GalleryStill/400", [&](benchmark::State &state) {
-        std::vector<double> ms;
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            frame(window, swapped);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        report(state, ms);
-        if (g_scrollMedian > 0)
-            state.counters["scroll_over_still"] = g_scrollMedian / state.counters["median_ms"];
+        state.counters["frames_drawn"] = double(g_swaps - swaps) / double(scrolled.size() + still.size());
+        report(state, scrolled, "");
+        report(state, still, "still_");
+        state.counters["scroll_over_still"] = state.counters["median_ms"] / state.counters["still_median_ms"];
     })->Unit(benchmark::kMillisecond)->Iterations(frames);
 
     benchmark::Initialize(&argc, argv);
