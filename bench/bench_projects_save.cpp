@@ -1,5 +1,7 @@
 // Saving the projects file after one change, next to a bare write + fsync +
-// rename of the same bytes; the goal is at most 1.5 times the bare write. The
+// rename of the same bytes (and next to the same with the folder flushed
+// after the rename, as the app's writer does so that a save survives a power
+// cut); the goal is at most 1.5 times the bare write. The
 // fsync time swings with other disk traffic, so compare the two in one run
 // with their repetitions interleaved:
 //   bench_projects_save --benchmark_filter='Save|Bare' --benchmark_repetitions=9
@@ -122,6 +124,34 @@ void BM_BareAtomicWrite(benchmark::State &state)
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_BareAtomicWrite)->Unit(benchmark::kMillisecond);
+
+// The floor of a save that survives a power cut, as the app's writer makes it:
+// the same, and then the folder flushed too, so that the rename is on disk.
+void BM_BareDurableWrite(benchmark::State &state)
+{
+    Store store;
+    const QByteArray bytes = tvx::JsonHelper::ToJsonUtf8(store.list);
+    const QByteArray target = tvx::ProjectsFile::filePath()->toLocal8Bit();
+    const QByteArray temp = target + ".tmp";
+    const QByteArray folder = target.left(target.lastIndexOf('/'));
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        ::close(fd);
+        if (::rename(temp.constData(), target.constData()) != 0)
+            state.SkipWithError("rename failed");
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        if (dir < 0 || ::fsync(dir) != 0)
+            state.SkipWithError("folder flush failed");
+        if (dir >= 0)
+            ::close(dir);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
