@@ -23,6 +23,10 @@
 // those waits are meant, so those figures also come without them: for each
 // tile, the time to its picture less its own wait, the slowest tile counted,
 // plus the time from the last picture to the drawn frame.
+//
+// Drawing is software offscreen (the default); with OpenGL on an X display,
+// e.g. under Xvfb:
+//   QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=rhi QSG_RHI_BACKEND=opengl bench_catalogue_pictures
 #include "AppManager.h"
 #include "Controller.h"
 #include "Endpoints.h"

@@ -357,7 +357,8 @@ private slots:
         QCOMPARE(shown[0]->txtTitle.text(),
                  QStringLiteral("Wear Plate Compound Trowel grade for  worn  chutes Rebuilds worn plate&amp;liners"));
         QCOMPARE(shown[1]->txtTitle.text(), QStringLiteral("Ceramic Coat Brush grade Use on  pump  casings. Wear resistant"));
-        QVERIFY(stepUntil([&] { return !shown[1]->loading(); }));
+        // The cached picture is decoded off the UI thread too: both may come in either order.
+        QVERIFY(stepUntil([&] { return !shown[0]->loading() && !shown[1]->loading(); }));
         QVERIFY(waitForBackgroundWork(5000)); // stored once shown
 
         // The cached picture with no lookup; the other looked up, shown and stored.
