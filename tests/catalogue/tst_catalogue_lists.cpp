@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace tvx;
@@ -473,9 +474,14 @@ private slots:
     // pictures whose bytes are in are all shown by the next frame.
     void picturesLandWithoutWaitingForFrames()
     {
+        // The site answers no lookup before the list's frames are over, so
+        // that no picture can come during them; once opened, the gate stays open.
+        QSemaphore answers;
         ScreenEnv env;
         MediaSite site;
-        site.lookup = [&site](const QByteArray &slug) {
+        site.lookup = [&site, &answers](const QByteArray &slug) {
+            if (answers.tryAcquire(1, 20000))
+                answers.release();
             return TestServer::json(lookupAnswer({{"featured_image_thumbnail", site.mediaUrl(slug + ".png")}}));
         };
         const QStringList numbers{"101", "102", "103"};
@@ -489,6 +495,7 @@ private slots:
         QCOMPARE(tiles.size(), numbers.size());
         // Frames only until the tiles have sent their lookups.
         QVERIFY(stepUntil([&] { return Http::inFlight() == numbers.size(); }));
+        answers.release();
         // From here on the UI thread is busy, as while it builds or draws a
         // screen: no frame, no event handled. The answers alone lead to the
         // pictures and their decoding.
