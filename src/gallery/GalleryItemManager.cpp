@@ -45,18 +45,17 @@ Task GalleryItemManager::LoadThumbnail()
     co_await seconds(0.5);
     FetchedPicture got;
     co_await fetchPicture(thumbURL, m_manager ? m_manager->thumbnailSize() : QSize(), Pictures::Fit::Inside, got);
-    setLoading(false);
     if (!got.answered) {
         Log::write(got.errorText);
-        co_return;
-    }
-    if (got.picture.isNull()) {
+    } else if (got.picture.isNull()) {
         Log::write(QStringLiteral("Not a whole picture: ") + thumbURL);
-        co_return;
+    } else {
+        tempTex = got.picture;
+        if (imGalleryItem)
+            imGalleryItem->setOverrideSprite(tempTex);
     }
-    tempTex = got.picture;
-    if (imGalleryItem)
-        imGalleryItem->setOverrideSprite(tempTex);
+    // Done once the picture is in: whoever hears of it finds it shown.
+    setLoading(false);
 }
 
 void GalleryItemManager::attachView(QObject *image)

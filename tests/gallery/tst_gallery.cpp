@@ -227,8 +227,20 @@ private slots:
         QVERIFY(!g->pnVideoPlayer.isActive());
 
         // Each thumbnail after its own 0.5 s wait; none for the other kind.
+        // An item has done loading once its picture is in: who hears of it
+        // finds the picture there and shown.
+        QStringList doneWithoutPicture;
+        QObject watching;
+        for (GalleryItemManager *item : g->MyTickets())
+            connect(item, &GalleryItemManager::loadingChanged, &watching, [&doneWithoutPicture, item] {
+                if (!item->loading()
+                    && (item->tempTex.isNull()
+                        || (item->imGalleryItem && item->imGalleryItem->overrideSprite().cacheKey() != item->tempTex.cacheKey())))
+                    doneWithoutPicture.append(item->thumbURL);
+            });
         QCOMPARE(site.server.count("/t/red.png"), 0);
         QVERIFY(stepUntil([&] { return !anyLoading(g); }));
+        QCOMPARE(doneWithoutPicture, QStringList());
         QCOMPARE(site.server.count("/t/red.png"), 1);
         QCOMPARE(site.server.count("/t/green.png"), 1);
         QVERIFY(Log::captured().contains("Loading IMage " + site.url("/t/red.png")));
