@@ -23,6 +23,8 @@ AbstractButton {
         anchors.fill: parent
         color: tile.item && tile.item.isVideo ? "#1b2431" : "#e3e8ef"
         clip: true
+        // Pressed, the tile lightens over the screen's light background.
+        opacity: tile.down ? 0.75 : 1
 
         SpriteImage {
             id: picture
@@ -31,14 +33,61 @@ AbstractButton {
             fillMode: SpriteImage.PreserveAspectFit
             Component.onCompleted: if (tile.item) tile.item.attachView(picture)
         }
-        // A tile without a picture: a file mark and the title for other media,
-        // the title under the play mark for a video without a still. The mark
-        // is made only for the tiles that show it.
+        // What only some tiles show is made only for them, and a cell given
+        // another item as the grid scrolls lays out no text it does not show:
+        // the mark of a video or of another kind of file, the title of a tile
+        // without a picture.
         Loader {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.verticalCenter
-            active: tile.item ? tile.item.isOther : false
-            sourceComponent: Rectangle {
+            anchors.fill: parent
+            active: tile.item ? tile.item.isVideo || tile.item.isOther : false
+            sourceComponent: tile.item && tile.item.isVideo ? playMark : fileMark
+        }
+        Loader {
+            anchors.fill: parent
+            active: tile.item ? !tile.item.hasThumbnail && tile.item.title !== "" : false
+            sourceComponent: Item {
+                // A file's title under its mark, a video's along the foot.
+                // qmllint disable unqualified
+                // (Made inside this tile, so it reads the tile it is made for.)
+                Text {
+                    objectName: "txtGalleryTitle"
+                    anchors { left: parent.left; right: parent.right; margins: 6 }
+                    anchors.top: tile.item && tile.item.isOther ? parent.verticalCenter : undefined
+                    anchors.topMargin: 4
+                    anchors.bottom: tile.item && tile.item.isOther ? undefined : parent.bottom
+                    anchors.bottomMargin: 6
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    text: tile.item ? tile.item.title : ""
+                    color: tile.item && tile.item.isVideo ? "white" : Theme.text
+                    font.pixelSize: Theme.fontSmall
+                }
+                // qmllint enable unqualified
+            }
+        }
+        // A still mark while the picture loads: a spinner in every cell kept
+        // the whole grid animating while it scrolled.
+        Loader {
+            anchors.centerIn: parent
+            active: tile.item ? tile.item.loading : false
+            sourceComponent: Text {
+                text: "TERVOXA"
+                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3)
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.Bold
+                font.letterSpacing: 1
+            }
+        }
+    }
+
+    Component {
+        id: fileMark
+        Item {
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.verticalCenter
                 width: 24
                 height: 30
                 radius: 2
@@ -55,37 +104,12 @@ AbstractButton {
                 }
             }
         }
-        Text {
-            objectName: "txtGalleryTitle"
-            anchors { left: parent.left; right: parent.right; margins: 6 }
-            anchors.top: tile.item && tile.item.isOther ? parent.verticalCenter : undefined
-            anchors.topMargin: 4
-            anchors.bottom: tile.item && tile.item.isOther ? undefined : parent.bottom
-            anchors.bottomMargin: 6
-            visible: tile.item ? !tile.item.hasThumbnail && text !== "" : false
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            text: tile.item ? tile.item.title : ""
-            color: tile.item && tile.item.isVideo ? "white" : Theme.text
-            font.pixelSize: Theme.fontSmall
-        }
-        // A still mark while the picture loads: a spinner in every cell kept
-        // the whole grid animating while it scrolled.
-        Text {
-            anchors.centerIn: parent
-            visible: tile.item ? tile.item.loading : false
-            text: "TERVOXA"
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3)
-            font.pixelSize: Theme.fontSmall
-            font.weight: Font.Bold
-            font.letterSpacing: 1
-        }
-        Loader {
-            anchors.centerIn: parent
-            active: tile.item ? tile.item.isVideo : false
-            sourceComponent: Rectangle {
+    }
+    Component {
+        id: playMark
+        Item {
+            Rectangle {
+                anchors.centerIn: parent
                 width: 44
                 height: 44
                 radius: 22
@@ -100,11 +124,6 @@ AbstractButton {
                     font.pixelSize: 18
                 }
             }
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: tile.down
-            color: "#40ffffff"
         }
     }
 }
