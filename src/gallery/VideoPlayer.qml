@@ -89,11 +89,18 @@ Rectangle {
         }
     }
 
-    VideoOutput {
-        objectName: "m_videoOutput"
+    // Made while the panel shows: under OpenGL the video output alone took
+    // most of the time the gallery screen needs to be built, at every opening.
+    Loader {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
-        visible: !manager.softwareFrames
-        fillMode: VideoOutput.PreserveAspectFit
+        active: panel.visible
+        sourceComponent: VideoOutput {
+            objectName: "m_videoOutput"
+            // qmllint disable unqualified
+            visible: !manager.softwareFrames
+            // qmllint enable unqualified
+            fillMode: VideoOutput.PreserveAspectFit
+        }
     }
     SpriteImage {
         objectName: "imVideoFrame"

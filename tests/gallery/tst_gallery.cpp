@@ -266,8 +266,11 @@ private slots:
         g->MyTickets()[3]->ShowItem();
         QVERIFY(!g->pnImageViewer.isActive() && !g->pnVideoPlayer.isActive());
         QCOMPARE(opened->opened, QStringList{site.url("/full/b.JPG")});
+        // The player's video output is made only once a video is shown.
+        QVERIFY(!findNamed(g->pnVideoPlayer.object(), "m_videoOutput"));
         g->MyTickets()[2]->ShowItem();
         QVERIFY(g->pnVideoPlayer.isActive());
+        QVERIFY(findNamed(g->pnVideoPlayer.object(), "m_videoOutput"));
         ShowVideosHandler *player = ShowVideosHandler::of(g->pnVideoPlayer.object());
         QVERIFY(player);
         QCOMPARE(player->m_Videos, QStringList{site.url("/v/bare.mp4")});
