@@ -141,7 +141,10 @@ ListTiming timeList(const QString &screen, int expectedTiles, DrawnFrames &frame
     tvx::Screens::instance().open(screen);
     const bool ok = runUntil(
         [&] {
-            for (T *t : tilesShown<T>()) {
+            // Every tile found: no more walks of the screens, which would
+            // take the UI thread's time from the list being timed.
+            const bool allFound = expectedTiles >= 0 && int(fresh.size()) == expectedTiles;
+            for (T *t : allFound ? QList<T *>() : tilesShown<T>()) {
                 if (isOld(t) || std::find(fresh.begin(), fresh.end(), t) != fresh.end())
                     continue;
                 fresh.push_back(t);

@@ -104,30 +104,10 @@ void BM_ProjectsReadBack(benchmark::State &state)
 }
 BENCHMARK(BM_ProjectsReadBack)->Unit(benchmark::kMillisecond);
 
-// The floor: the same bytes written beside the file, flushed to disk and renamed over it.
-void BM_BareAtomicWrite(benchmark::State &state)
-{
-    Store store;
-    const QByteArray bytes = tvx::JsonHelper::ToJsonUtf8(store.list);
-    const QByteArray target = tvx::ProjectsFile::filePath()->toLocal8Bit();
-    const QByteArray temp = target + ".tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0) {
-            state.SkipWithError("write failed");
-            break;
-        }
-        ::close(fd);
-        if (::rename(temp.constData(), target.constData()) != 0)
-            state.SkipWithError("rename failed");
-    }
-    state.counters["bytes"] = double(bytes.size());
-}
-BENCHMARK(BM_BareAtomicWrite)->Unit(benchmark::kMillisecond);
-
-// The floor of a save that survives a power cut, as the app's writer makes it:
-// the same, and then the folder flushed too, so that the rename is on disk.
-void BM_BareDurableWrite(benchmark::State &state)
+// The floor: the same bytes written beside the file, flushed to disk and
+// renamed over it; with `flushFolder`, the folder flushed after the rename as
+// well, as the app's writer does so that a save survives a power cut.
+void bareWrite(benchmark::State &state, bool flushFolder)
 {
     Store store;
     const QByteArray bytes = tvx::JsonHelper::ToJsonUtf8(store.list);
@@ -143,6 +123,8 @@ void BM_BareDurableWrite(benchmark::State &state)
         ::close(fd);
         if (::rename(temp.constData(), target.constData()) != 0)
             state.SkipWithError("rename failed");
+        if (!flushFolder)
+            continue;
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
         if (dir < 0 || ::fsync(dir) != 0)
             state.SkipWithError("folder flush failed");
@@ -151,6 +133,11 @@ void BM_BareDurableWrite(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes.size());
 }
+
+void BM_BareAtomicWrite(benchmark::State &state) { bareWrite(state, false); }
+BENCHMARK(BM_BareAtomicWrite)->Unit(benchmark::kMillisecond);
+
+void BM_BareDurableWrite(benchmark::State &state) { bareWrite(state, true); }
 BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
