@@ -6,6 +6,7 @@
 // the app against.
 
 #include "ImageCache.h"
+#include "Runtime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -252,6 +255,31 @@ private:
         return size * count;
     }
     CURLM *m_multi = nullptr;
+};
+
+// The app against the demo services, both in a folder of their own that goes
+// with it, its window shown.
+struct AppUnderTest
+{
+    QTemporaryDir dir;
+    Services services;
+    tvx::RuntimeOptions options;
+    std::unique_ptr<tvx::Runtime> runtime;
+
+    bool start()
+    {
+        if (!services.start(dir.path())) {
+            std::fprintf(stderr, "the demo services did not start\n");
+            return false;
+        }
+        options.configFile = services.ini();
+        options.dataDir = dir.filePath(QStringLiteral("data"));
+        options.prefsFile = dir.filePath(QStringLiteral("prefs.ini"));
+        runtime = std::make_unique<tvx::Runtime>(options);
+        runtime->window().show();
+        return true;
+    }
+    QQuickWindow &window() { return runtime->window(); }
 };
 
 } // namespace picturebench

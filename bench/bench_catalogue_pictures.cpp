@@ -497,19 +497,10 @@ int main(int argc, char **argv)
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Services services;
-    if (!services.start(dir.path())) {
-        std::fprintf(stderr, "the demo services did not start\n");
+    AppUnderTest underTest;
+    if (!underTest.start())
         return 1;
-    }
-    tvx::RuntimeOptions options;
-    options.configFile = services.ini();
-    options.dataDir = dir.filePath(QStringLiteral("data"));
-    options.prefsFile = dir.filePath(QStringLiteral("prefs.ini"));
-    tvx::Runtime runtime(options);
-    runtime.window().show();
-    DrawnFrames frames(runtime.window());
+    DrawnFrames frames(underTest.window());
 
     // Start-up as the app does it: it ends on the series list, whose pictures
     // then come once (connections open, code paths warm).
@@ -524,7 +515,7 @@ int main(int argc, char **argv)
 
     Bench bench;
     g_bench = &bench;
-    bench.dataDir = options.dataDir;
+    bench.dataDir = underTest.options.dataDir;
     bench.demoFeed = tvx::AppManager::find()->ProductsData;
     bench.frames = &frames;
     for (tvx::SeriesIconManager *tile : tilesShown<tvx::SeriesIconManager>()) {

@@ -195,19 +195,10 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Services services;
-    if (!services.start(dir.path())) {
-        std::fprintf(stderr, "the demo services did not start\n");
+    AppUnderTest underTest;
+    if (!underTest.start())
         return 1;
-    }
-    tvx::RuntimeOptions options;
-    options.configFile = services.ini();
-    options.dataDir = dir.filePath(QStringLiteral("data"));
-    options.prefsFile = dir.filePath(QStringLiteral("prefs.ini"));
-    tvx::Runtime runtime(options);
-    runtime.window().show();
-    DrawnFrames frames(runtime.window());
+    DrawnFrames frames(underTest.window());
     g_frames = &frames;
     PlainFetch plain;
     g_plain = &plain;
