@@ -89,9 +89,7 @@ Task SearchManager::PrepareList()
     LoadingScreen.setActive(true);
     // The feed is scanned on a worker while the loading panel shows, so that
     // a big feed costs the list nothing beyond that wait.
-    Ahead<QList<Product>> scan([records = m_records, text = DataToSearch] {
-        return records ? records->search(text) : QList<Product>();
-    });
+    Ahead<QList<Product>> scan([records = m_records, text = DataToSearch] { return SearchWords(records, text); });
     co_await seconds(OverlayDrawSeconds);
     if (run != m_run)
         co_return;
@@ -111,9 +109,11 @@ Task SearchManager::PrepareList()
     ApplyLocalization();
 }
 
-QList<Product> SearchManager::SearchWords(const QString &aToSearch) const
+QList<Product> SearchManager::SearchWords(const QString &aToSearch) const { return SearchWords(m_records, aToSearch); }
+
+QList<Product> SearchManager::SearchWords(const std::shared_ptr<const ProductRecords> &records, const QString &aToSearch)
 {
-    return m_records ? m_records->search(aToSearch) : QList<Product>();
+    return records ? records->search(aToSearch) : QList<Product>();
 }
 
 void SearchManager::GoHome() { Screens::instance().open(QStringLiteral("SeriesSelectionScreen")); }

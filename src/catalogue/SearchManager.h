@@ -46,6 +46,8 @@ public:
     void SearchData(const QString &aDataToSearch, bool CheckImediate);
     Task PrepareList();
     QList<Product> SearchWords(const QString &aToSearch) const;
+    // The products of `records` that match; safe on a worker.
+    static QList<Product> SearchWords(const std::shared_ptr<const ProductRecords> &records, const QString &aToSearch);
     Q_INVOKABLE void GoHome();
     // The same words inside the documents saved on this device.
     Q_INVOKABLE void SearchSavedDocuments();
